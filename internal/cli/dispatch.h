@@ -1,0 +1,23 @@
+// The dispatcher: from the process arguments to one run of one command.
+#pragma once
+
+#include "internal/cli/command.h"
+#include "internal/cli/io.h"
+
+namespace vo::cli {
+
+struct ExecuteResult {
+  std::string_view commandName;  // the command that was run; views its `use`
+  MaybeError error;
+};
+
+// Runs the command named by context.args on the tree of `command`'s root.
+// Help goes to context.out; an error goes to context.err with the usage text.
+// The tree is left as it was found, so that it can run again.
+ExecuteResult ExecuteRoot(CommandSpec& command, RunContext& context);
+
+// Gives the command its help flag, parses its flags, then asks for help,
+// checks the argument rule or runs the action.
+MaybeError RunCommand(CommandSpec& command, const Words& words, RunContext& context);
+
+}  // namespace vo::cli

@@ -1,0 +1,51 @@
+// Boolean flags: the table of one command, the help flag, and the parser that
+// applies a command's words to its table.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/cli/error.h"
+#include "internal/cli/io.h"
+
+namespace vo::cli {
+
+struct CommandSpec;
+
+struct FlagSpec {
+  std::string_view name;
+  std::string_view shorthand;  // empty or exactly one byte
+  std::string usage;
+  bool value = false;
+  std::string_view defaultText;
+  std::string_view noOptDefault;
+  bool changed = false;
+  bool hidden = false;
+  bool autoAdded = false;
+  bool* boundValue = nullptr;  // also receives every value applied, when set
+};
+
+struct FlagTable {
+  std::vector<FlagSpec> flags;  // kept in ascending byte order of name
+  Words positionalWords;
+};
+
+void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
+                    std::string usage, bool* boundValue = nullptr);
+void AddHelpToFlags(CommandSpec& command);
+
+FlagSpec* FlagByName(FlagTable& table, std::string_view name);
+FlagSpec* FlagByShorthand(FlagTable& table, char shorthand);
+
+// Sets flag values and collects positionalWords; stops at the first error.
+MaybeError ParseFlagWords(FlagTable& table, const Words& words);
+
+// The name of this program's own boolean conversion, as error causes show it.
+inline constexpr std::string_view kBoolConversionName = "ParseBoolText";
+
+// "true"/"false" spellings that flags and settings accept; other texts give nothing.
+enum class BoolText { kTrue, kFalse, kInvalid };
+BoolText ParseBoolText(std::string_view text);
+
+}  // namespace vo::cli

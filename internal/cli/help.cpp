@@ -1,0 +1,143 @@
+#include "internal/cli/help.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "internal/cli/quote.h"
+
+namespace vo::cli {
+
+namespace {
+
+bool HasFlagsToShow(const FlagTable& table) {
+  return std::any_of(table.flags.begin(), table.flags.end(), [](const FlagSpec& flag) { return !flag.hidden; });
+}
+
+std::string UseLine(const CommandSpec& command) {
+  std::string line;
+  if (command.parent != nullptr) {
+    line = command.parent->Path();
+    line += ' ';
+  }
+  line += command.use;
+  if (!command.disableFlagsInUseLine && HasFlagsToShow(command.flags) &&
+      line.find("[flags]") == std::string::npos) {
+    line += " [flags]";
+  }
+  return line;
+}
+
+std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
+  std::vector<const CommandSpec*> children(command.children.begin(), command.children.end());
+  std::stable_sort(children.begin(), children.end(),
+                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
+  return children;
+}
+
+// Hidden children count toward the width even though they are not listed.
+size_t NameWidth(const CommandSpec& command) {
+  size_t width = 11;
+  for (const CommandSpec* child : command.children) width = std::max(width, child->Name().size());
+  return width;
+}
+
+void AppendCommandList(std::string& text, const CommandSpec& command) {
+  text += "\n\nAvailable Commands:";
+  size_t width = NameWidth(command);
+  for (const CommandSpec* child : ChildrenByName(command)) {
+    if (!child->Available()) continue;
+    text += "\n  ";
+    text += child->Name();
+    text.append(width - child->Name().size(), ' ');
+    text += ' ';
+    text += child->shortText;
+  }
+}
+
+void AppendAliases(std::string& text, const CommandSpec& command) {
+  text += "\n\nAliases:\n  ";
+  text += command.Name();
+  for (std::string_view alias : command.aliases) {
+    text += ", ";
+    text += alias;
+  }
+}
+
+}  // namespace
+
+std::string RenderFlagList(const FlagTable& table) {
+  std::vector<const FlagSpec*> listed;
+  for (const FlagSpec& flag : table.flags) {
+    if (!flag.hidden) listed.push_back(&flag);
+  }
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
+
+  std::vector<std::string> leftParts;
+  size_t longest = 0;
+  for (const FlagSpec* flag : listed) {
+    std::string left = flag->shorthand.empty() ? "      --" : "  -" + std::string(flag->shorthand) + ", --";
+    left += flag->name;
+    longest = std::max(longest, left.size());
+    leftParts.push_back(std::move(left));
+  }
+  // Usage texts start three columns after the longest left part.
+  size_t column = longest + 1;
+  std::string text;
+  for (size_t index = 0; index < listed.size(); ++index) {
+    const FlagSpec& flag = *listed[index];
+    text += leftParts[index];
+    text += ' ';
+    text.append(column - leftParts[index].size(), ' ');
+    text += ' ';
+    text += flag.usage;
+    if (!flag.defaultText.empty() && flag.defaultText != "false") {
+      text += " (default ";
+      text += flag.defaultText;
+      text += ')';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string RenderUsage(const CommandSpec& command) {
+  std::string text = "Usage:";
+  bool hasAvailableChild = command.HasAvailableChild();
+  if (command.Runnable()) {
+    text += "\n  ";
+    text += UseLine(command);
+  }
+  if (hasAvailableChild) {
+    text += "\n  ";
+    text += command.Path();
+    text += " [command]";
+  }
+  if (!command.aliases.empty()) AppendAliases(text, command);
+  if (hasAvailableChild) AppendCommandList(text, command);
+  if (HasFlagsToShow(command.flags)) {
+    text += "\n\nFlags:\n";
+    text += TrimTrailingWhiteSpace(RenderFlagList(command.flags));
+  }
+  if (hasAvailableChild) {
+    text += "\n\nUse \"";
+    text += command.Path();
+    text += " [command] --help\" for more information about a command.";
+  }
+  text += '\n';
+  return text;
+}
+
+std::string RenderHelp(const CommandSpec& command) {
+  std::string_view description = command.longText.empty() ? command.shortText : command.longText;
+  description = TrimTrailingWhiteSpace(description);
+  std::string text;
+  if (!description.empty()) {
+    text += description;
+    text += "\n\n";
+  }
+  if (command.Runnable() || !command.children.empty()) text += RenderUsage(command);
+  return text;
+}
+
+}  // namespace vo::cli

@@ -1,0 +1,16 @@
+// The help text and the usage text of a command, and its aligned flag list.
+#pragma once
+
+#include <string>
+
+#include "internal/cli/command.h"
+
+namespace vo::cli {
+
+std::string RenderHelp(const CommandSpec& command);
+// Always ends with exactly one newline.
+std::string RenderUsage(const CommandSpec& command);
+// One line per listed flag, each ending with a newline.
+std::string RenderFlagList(const FlagTable& table);
+
+}  // namespace vo::cli

@@ -1,0 +1,97 @@
+#include "internal/cli/lookup.h"
+
+namespace vo::cli {
+
+namespace {
+
+bool HasNoOptDefault(const FlagSpec* flag) { return flag != nullptr && !flag->noOptDefault.empty(); }
+
+// A flag word that, during lookup, consumes the next word as its value.
+bool TakesValueWord(std::string_view word, FlagTable& table) {
+  if (word.size() > 2 && word.starts_with("--")) {
+    return word.find('=') == std::string_view::npos && !HasNoOptDefault(FlagByName(table, word.substr(2)));
+  }
+  if (word.size() == 2 && word[0] == '-' && word[1] != '-') {
+    return word[1] != '=' && !HasNoOptDefault(FlagByShorthand(table, word[1]));
+  }
+  return false;
+}
+
+bool IsCommandWord(std::string_view word) { return !word.empty() && word[0] != '-'; }
+
+// Calls visit(index) for each word that may name a subcommand, until visit
+// returns true.
+template <typename Visit>
+void ScanCommandWords(const Words& words, FlagTable& table, Visit visit) {
+  for (size_t index = 0; index < words.size(); ++index) {
+    std::string_view word = words[index];
+    if (word == "--") return;
+    if (TakesValueWord(word, table)) {
+      if (words.size() - index - 1 <= 1) return;
+      ++index;
+    } else if (IsCommandWord(word)) {
+      if (visit(index)) return;
+    }
+  }
+}
+
+}  // namespace
+
+Words CommandWords(const Words& words, FlagTable& table) {
+  Words collected;
+  ScanCommandWords(words, table, [&](size_t index) {
+    collected.push_back(words[index]);
+    return false;
+  });
+  return collected;
+}
+
+std::optional<std::string_view> FirstCommandWord(const Words& words, FlagTable& table) {
+  std::optional<std::string_view> first;
+  ScanCommandWords(words, table, [&](size_t index) {
+    first = words[index];
+    return true;
+  });
+  return first;
+}
+
+void RemoveCommandWord(Words& words, FlagTable& table, std::string_view candidate) {
+  for (size_t index = 0; index < words.size(); ++index) {
+    std::string_view word = words[index];
+    if (word == "--") return;
+    if (TakesValueWord(word, table)) {
+      ++index;
+    } else if (IsCommandWord(word) && word == candidate) {
+      words.erase(words.begin() + static_cast<std::ptrdiff_t>(index));
+      return;
+    }
+  }
+}
+
+LookupResult FindCommand(CommandSpec& command, Words words) {
+  CommandSpec* current = &command;
+  for (;;) {
+    std::optional<std::string_view> candidate = FirstCommandWord(words, current->flags);
+    if (!candidate) break;
+    CommandSpec* next = nullptr;
+    for (CommandSpec* child : current->children) {
+      if (child->Name() == *candidate) {
+        next = child;
+        break;
+      }
+      bool aliasMatches = false;
+      for (std::string_view alias : child->aliases) aliasMatches = aliasMatches || alias == *candidate;
+      if (aliasMatches) {
+        next = child;
+        break;
+      }
+    }
+    if (next == nullptr) break;
+    next->calledAs = *candidate;
+    RemoveCommandWord(words, current->flags, *candidate);
+    current = next;
+  }
+  return LookupResult{current, std::move(words)};
+}
+
+}  // namespace vo::cli

@@ -1,0 +1,177 @@
+// The process under hostile conditions: full and closed outputs, broken
+// pipes, debug files that cannot be written, and huge inputs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/expected_texts.h"
+#include "tests/test_support.h"
+
+namespace vo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "vo-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+const std::string kNoSpace = "No space left on device";
+const std::string kShellCandidatesAnswer =
+    "bash\tGenerate the autocompletion script for bash\n"
+    "fish\tGenerate the autocompletion script for fish\n"
+    "powershell\tGenerate the autocompletion script for powershell\n"
+    "zsh\tGenerate the autocompletion script for zsh\n:4\n";
+
+TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
+  TempDir dir;
+  fs::path log = dir.path() / "debug.log";
+  std::vector<std::string> env = {"BASH_COMP_DEBUG_FILE=" + log.string()};
+  RunResult ok = RunVo({"__complete", "-"}, {.env = env});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_FALSE(fs::exists(log));
+
+  RunResult failed = RunVo({"__complete", "--x="}, {.env = env});
+  EXPECT_EQ(failed.out, ":0\n");
+  EXPECT_EQ(ReadFile(log), "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n");
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(log).permissions(), static_cast<fs::perms>(0644 & ~mask));
+
+  RunVo({"__complete", "--foo", ""}, {.env = env});
+  EXPECT_EQ(ReadFile(log),
+            "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
+            "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
+}
+
+TEST(DebugFileTest, UnopenableFilesAreSkipped) {
+  TempDir dir;
+  fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& path :
+       {dir.path().string(), (dir.path() / "missing" / "debug.log").string(), fifo.string()}) {
+    SCOPED_TRACE(path);
+    RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path}});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, ":0\n");
+    EXPECT_EQ(result.err,
+              "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
+              "Completion ended with directive: DirectiveDefault\n");
+  }
+}
+
+TEST(DebugFileTest, AFailedWriteEndsTheProcessBeforeTheAnswer) {
+  RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=/dev/full"}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: write /dev/full: " + kNoSpace + "\n");
+}
+
+TEST(OutputFaultTest, FullStandardOutput) {
+  RunResult help = RunVo({"--help"}, {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  RunResult completionHelp = RunVo({"completion"}, {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(completionHelp.status, 0);
+  const std::string message = "write /dev/stdout: " + kNoSpace;
+  for (const char* shell : {"bash", "zsh", "fish", "powershell"}) {
+    SCOPED_TRACE(shell);
+    RunResult script = RunVo({"completion", shell}, {.stdoutPath = "/dev/full"});
+    EXPECT_EQ(script.status, 1);
+    EXPECT_EQ(script.err, ErrorOutput(message, std::string(shell) == "bash" ? kBashUsage : ShellUsage(shell)));
+  }
+  RunResult answer = RunVo({"__complete", "completion", ""}, {.stdoutPath = "/dev/full"});
+  EXPECT_EQ(answer.status, 1);
+  EXPECT_EQ(answer.err, ErrorOutput(message, kRequestUsage));
+}
+
+TEST(OutputFaultTest, ClosedAndBrokenStandardOutput) {
+  RunResult closed = RunVo({"completion", "bash"}, {.closeStdout = true});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err, ErrorOutput("write /dev/stdout: Bad file descriptor", kBashUsage));
+
+  RunResult broken = RunVo({"completion", "fish"}, {.stdoutPipeClosed = true});
+  EXPECT_EQ(broken.signal, SIGPIPE);
+  EXPECT_EQ(broken.err, "");
+
+  RunResult ignored = RunVo({"completion", "fish"}, {.ignoreSigpipe = true, .stdoutPipeClosed = true});
+  EXPECT_EQ(ignored.status, 1);
+  EXPECT_EQ(ignored.err, ErrorOutput("write /dev/stdout: Broken pipe", ShellUsage("fish")));
+
+  RunResult help = RunVo({"-h"}, {.ignoreSigpipe = true, .stdoutPipeClosed = true});
+  EXPECT_EQ(help.status, 0);
+}
+
+TEST(OutputFaultTest, FullStandardErrorStillFails) {
+  // Standard error on /dev/full: the report is lost, the status is not.
+  EXPECT_EQ(RunVo({"--bogus"}, {.stderrPath = "/dev/full"}).status, 1);
+  RunResult script = RunVo({"completion", "zsh"}, {.stdoutPath = "/dev/full", .stderrPath = "/dev/full"});
+  EXPECT_EQ(script.status, 1);
+  RunResult answer = RunVo({"__complete", "completion", ""}, {.stderrPath = "/dev/full"});
+  EXPECT_EQ(answer.status, 0);
+  EXPECT_EQ(answer.out, kShellCandidatesAnswer);
+}
+
+TEST(ScaleTest, ManyAndHugeWordsAsAProcess) {
+  std::vector<std::string> many(20000, "foo");
+  EXPECT_EQ(RunVo(many).out, kRootHelp);
+  many.insert(many.begin(), "__complete");
+  EXPECT_EQ(RunVo(many).out, ":0\n");
+  // The kernel's limit for one argument is 128 KiB including the NUL.
+  std::string longest(128 * 1024 - 1, 'x');
+  EXPECT_EQ(RunVo({longest}).out, kRootHelp);
+  RunResult flag = RunVo({"--" + longest.substr(2)});
+  EXPECT_EQ(flag.status, 1);
+  EXPECT_EQ(flag.err.size(), 2 * (std::string("unknown flag: ").size() + longest.size() + 1) +
+                                 std::string("Error: ").size() + kRootUsage.size() + 1);
+  EXPECT_EQ(RunVo({"__complete", "completion", longest}).out, ":4\n");
+}
+
+TEST(InProcessTest, NoWordsAtAllAndRepeatedRuns) {
+  EXPECT_EQ(RunInProcess({}).out, kRootHelp);
+  // The static root is left as it was found: a run that attached the
+  // completion commands or added the help flag leaves no trace.
+  EXPECT_EQ(RunInProcess({"completion"}).out, kCompletionHelp);
+  EXPECT_EQ(RunInProcess({"-h"}).out, kRootHelp);
+  EXPECT_EQ(RunInProcess({"__complete", ""}).out, ":0\n");
+  EXPECT_EQ(RunInProcess({"completion"}).out, kCompletionHelp);
+  RunResult bogus = RunInProcess({"--bogus"});
+  EXPECT_EQ(bogus.err, ErrorOutput("unknown flag: --bogus", kRootUsage));
+  EXPECT_EQ(RunInProcess({}).out, kRootHelp);
+}
+
+TEST(InProcessTest, MegabyteWords) {
+  std::string huge(10 << 20, 'a');
+  EXPECT_EQ(RunInProcess({huge}).out, kRootHelp);
+  EXPECT_EQ(RunInProcess({"__complete", huge}).out, ":0\n");
+  std::vector<std::string> many(100000, "w");
+  EXPECT_EQ(RunInProcess(many).out, kRootHelp);
+  RunResult group = RunInProcess({"-" + std::string(10000, 'h') + "x"});
+  EXPECT_EQ(group.status, 1);
+  EXPECT_TRUE(group.err.starts_with("Error: unknown shorthand flag: 'x' in -x\n"));
+}
+
+}  // namespace
+}  // namespace vo::testing

@@ -1,0 +1,60 @@
+// A command tree richer than vo's own: aliases, nested available and hidden
+// children, a command that is not available, flags with and without
+// shorthand, a hidden flag, a default of true, and an argsCompleter that also
+// yields an active-help entry.
+#pragma once
+
+#include <string_view>
+
+#include "internal/cli/command.h"
+
+namespace vo::testing {
+
+inline cli::Completions DeployTargets(cli::CommandSpec&, const cli::Words& positional, std::string_view toComplete) {
+  cli::Completions completions;
+  if (!positional.empty()) return completions;
+  for (std::string_view target : {"alpha\tthe first\nsecond line", "beta", "alpine\t "}) {
+    if (target.starts_with(toComplete)) completions.candidates.emplace_back(target);
+  }
+  completions.candidates.emplace_back("_activeHelp_ Pick a target");
+  completions.directive = cli::completion::DirectiveNoSpace | cli::completion::DirectiveKeepOrder;
+  return completions;
+}
+
+inline cli::MaybeError Succeed(cli::CommandSpec&, const cli::Words&, cli::RunContext&) { return std::nullopt; }
+
+inline constexpr std::string_view kDeployAliases[] = {"d", "dep"};
+
+struct FixtureTree {
+  cli::CommandSpec root{.use = "app", .shortText = "A fixture app", .longText = "App does things.\n \t\xc2\xa0\n"};
+  cli::CommandSpec deploy{.use = "deploy [target]",
+                          .aliases = kDeployAliases,
+                          .shortText = "Deploy things",
+                          .argsCompleter = DeployTargets,
+                          .action = Succeed};
+  cli::CommandSpec config{.use = "config", .shortText = "Configure things"};
+  cli::CommandSpec configGet{.use = "get", .shortText = "Show a setting", .action = Succeed};
+  cli::CommandSpec configSet{.use = "set", .shortText = "Change a setting", .hidden = true, .action = Succeed};
+  cli::CommandSpec secretTool{.use = "internal-tool-long-name", .shortText = "Hidden", .hidden = true,
+                              .action = Succeed};
+  cli::CommandSpec empty{.use = "empty", .shortText = "Neither runnable nor a parent"};
+
+  FixtureTree() {
+    cli::DefineBoolFlag(root.flags, "verbose", "v", false, "say more");
+    cli::DefineBoolFlag(root.flags, "quiet", "", true, "be quiet");
+    cli::DefineBoolFlag(root.flags, "secret", "s", false, "not shown");
+    cli::FlagByName(root.flags, "secret")->hidden = true;
+    cli::DefineBoolFlag(deploy.flags, "force", "f", false, "skip checks");
+    cli::DefineBoolFlag(deploy.flags, "dry-run", "", false, "only show");
+    cli::AttachChild(root, deploy);
+    cli::AttachChild(root, config);
+    cli::AttachChild(config, configGet);
+    cli::AttachChild(config, configSet);
+    cli::AttachChild(root, secretTool);
+    cli::AttachChild(root, empty);
+  }
+  FixtureTree(const FixtureTree&) = delete;
+  FixtureTree& operator=(const FixtureTree&) = delete;
+};
+
+}  // namespace vo::testing

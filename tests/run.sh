@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds vo and runs every test: the release build, then the whole suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#
+# Installs what the tests need when it is missing and this runs as root;
+# otherwise it names what is missing. Under CI=true anything missing fails.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+ci=${CI:-}
+
+packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
+          clang-14 libclang-rt-14-dev valgrind hyperfine)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if (( ${#missing[@]} > 0 )); then
+  if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages (install them as root): ${missing[*]}" >&2
+    [[ -z $ci ]] || exit 1
+  fi
+fi
+
+# PowerShell comes from the .NET tool feed; the SDK is there for this alone.
+export PATH="$PATH:$HOME/.dotnet/tools"
+if ! command -v pwsh >/dev/null; then
+  if command -v dotnet >/dev/null; then
+    echo "Installing PowerShell"
+    dotnet tool install --global PowerShell --version 7.6.9 >/dev/null
+  else
+    echo "pwsh is missing and there is no dotnet to install it: the PowerShell tests cannot run" >&2
+    [[ -z $ci ]] || exit 1
+  fi
+fi
+export POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off DOTNET_CLI_TELEMETRY_OPTOUT=1
+
+run_suite() {
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" -G Ninja -DVO_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+}
+
+echo "== release build"
+run_suite "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVO_SANITIZE=ON

@@ -1,0 +1,40 @@
+// Shared helpers for the tests: running vo in-process and as a process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "internal/cli/io.h"
+
+namespace vo::testing {
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;      // exit status, when the process exited
+  int signal = 0;       // the signal that ended it, if one did
+};
+
+// Runs the built vo with exactly these argument words (after the program
+// name) and exactly this environment ("NAME=value" entries).
+struct ProcessOptions {
+  std::vector<std::string> env = {};
+  std::string stdoutPath = {};  // when set, standard output goes to this file
+  std::string stderrPath = {};  // when set, standard error goes to this file
+  bool closeStdout = false;
+  bool ignoreSigpipe = false;
+  bool stdoutPipeClosed = false;  // standard output is a pipe whose reader is gone
+};
+RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+// Runs ExecuteRoot on rootCmd in this process, as main does.
+RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The failure output of an error: the message after "Error: ", the usage
+// text, an empty line, and the bare message.
+std::string ErrorOutput(const std::string& message, const std::string& usage);
+
+inline const std::string kRootHelp = "Multi-cloud CLI, like jt for cloud providers\n\n";
+inline const std::string kRootUsage = "Usage:\n\nFlags:\n  -h, --help   help for vo\n";
+
+}  // namespace vo::testing

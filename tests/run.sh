@@ -50,6 +50,16 @@ run_suite() {
 
 echo "== release build"
 run_suite "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+echo "== release build, dynamically linked"
+run_suite "$root/build/dynamic" -DCMAKE_BUILD_TYPE=Release -DVO_LINK_MODE=dynamic
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVO_SANITIZE=ON
+
+# Further checks, each given the release build folder.
+for step in "$root/bench/check-instructions.sh" "$root/fuzz/run.sh" "$root/packaging/test.sh"; do
+  if [[ -f $step ]]; then
+    echo "== ${step#"$root/"}"
+    bash "$step" "$root/build/release"
+  fi
+done

@@ -82,6 +82,22 @@ TEST(DebugFileTest, UnopenableFilesAreSkipped) {
   }
 }
 
+TEST(DebugFileTest, AFileTheUserCannotWriteIsSkipped) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "needs root and setpriv";
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms(0755));
+  fs::path log = dir.path() / "debug.log";
+  std::ofstream(log) << "kept\n";
+  fs::permissions(log, fs::perms(0644));
+  for (const fs::path& path : {log, dir.path() / "new.log"}) {
+    RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path.string()}, .asNobody = true});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, ":0\n");
+  }
+  EXPECT_EQ(ReadFile(log), "kept\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "new.log"));
+}
+
 TEST(DebugFileTest, AFailedWriteEndsTheProcessBeforeTheAnswer) {
   RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=/dev/full"}});
   EXPECT_EQ(result.status, 1);

@@ -50,6 +50,9 @@ void Drain(int outFd, int errFd, RunResult& result) {
 
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options) {
   std::vector<std::string> argv = {VO_BINARY};
+  if (options.asNobody) {
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", VO_BINARY};
+  }
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = options.env;
   std::vector<char*> argvPointers = Pointers(argv);

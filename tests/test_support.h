@@ -21,6 +21,7 @@ struct ProcessOptions {
   std::vector<std::string> env = {};
   std::string stdoutPath = {};  // when set, standard output goes to this file
   std::string stderrPath = {};  // when set, standard error goes to this file
+  bool asNobody = false;  // run through setpriv as the unprivileged user nobody (needs root)
   bool closeStdout = false;
   bool ignoreSigpipe = false;
   bool stdoutPipeClosed = false;  // standard output is a pipe whose reader is gone

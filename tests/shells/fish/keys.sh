@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Keystroke tests: an interactive fish under a private tmux server, the Tab
+# key pressed as a user presses it, the screen and cursor read back.
+#   keys.sh VO_BINARY FAKE_DIR
+set -u
+vo=$(realpath "$1")
+fake=$(realpath "$2")
+fish=$(command -v fish) || { echo "FAIL: fish not found" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "FAIL: tmux not found" >&2; exit 1; }
+
+work=$(mktemp -d)
+sock=$work/tmux.sock
+cleanup() {
+  tmux -S "$sock" -f /dev/null kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/home" "$work/real"
+ln -s "$vo" "$work/real/vo"
+base_path="$(dirname "$fish"):/usr/bin:/bin"
+failures=0
+deadline_seconds=10
+
+unset TMUX
+t() { tmux -S "$sock" -f /dev/null "$@"; }
+
+# start NAME LOAD PATH [VAR=value...]: a fresh fish in its own session, with
+# the completion script loaded by the fish command LOAD.
+start() {
+  local name=$1 load=$2 path=$3
+  shift 3
+  local init="set -g fish_greeting ''
+function fish_prompt; printf '> '; end
+function fish_right_prompt; end
+function fish_title; end
+set -g fish_autosuggestion_enabled 0
+$load"
+  t new-session -d -s "$name" -x 120 -y 20 \
+    env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    TERM=screen LANG=C.UTF-8 PATH="$path" "$@" \
+    "$fish" --no-config --private --init-command "$init"
+}
+
+# Sets row, col and screen from one reading of the pane.
+read_screen() {
+  local out
+  out=$(t capture-pane -p -N -t "$1" \; display-message -p -t "$1" '#{cursor_x},#{cursor_y}')
+  local cursor=${out##*$'\n'}
+  screen=${out%$'\n'*}
+  col=${cursor%,*}
+  local y=${cursor#*,}
+  row=$(sed -n "$((y + 1))p" <<<"$screen")
+  screen=$(printf '%s' "$screen")
+}
+
+# wait_line NAME TEXT: waits until the cursor's row reads TEXT and the cursor
+# stands right behind it. Returns 1 at the deadline.
+wait_line() {
+  local name=$1 want=$2
+  local end=$((SECONDS + deadline_seconds))
+  while :; do
+    read_screen "$name"
+    [[ $row == "$want" && $col == "${#want}" ]] && return 0
+    ((SECONDS >= end)) && return 1
+    sleep 0.01
+  done
+}
+
+fail() {
+  failures=$((failures + 1))
+  echo "FAIL: $1" >&2
+  shift
+  printf '    %s\n' "$@" >&2
+}
+
+# tab_case NAME TYPED EXPECTED [KEYS...]: types TYPED (then KEYS), presses Tab
+# and expects the command line to read EXPECTED with the cursor at its end.
+tab_case() {
+  local name=$1 typed=$2 want=$3
+  shift 3
+  if ! wait_line "$name" "> "; then
+    fail "$name: no prompt" "screen:" "$screen"
+    return
+  fi
+  t send-keys -t "$name" -l "$typed"
+  [ $# -gt 0 ] && t send-keys -t "$name" "$@"
+  t send-keys -t "$name" Tab
+  if ! wait_line "$name" "$want"; then
+    fail "$name: after '$typed' and Tab the line should read '$want' with the cursor at its end" \
+      "line:   '$row' (cursor at column $col)" "screen:" "$screen"
+  elif grep -q 'noise on standard error' <<<"$screen"; then
+    fail "$name: the program's standard error reached the terminal" "screen:" "$screen"
+  fi
+}
+
+# The real tree, script loaded as a user loads it.
+real_path="$work/real:$base_path"
+start real1 'vo completion fish | source' "$real_path"
+start real2 'vo completion fish | source' "$real_path"
+start real3 'vo completion fish --no-descriptions | source' "$real_path"
+# The fixture first on PATH; the script comes from the built program.
+load_fixture="'$vo' completion fish | source"
+fake_path="$fake:$base_path"
+start nospace "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'value\tthe value\n:2\n'
+start cursor "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'abcdefgh\tfirst\nabcxyz\n:2\n' \
+  FAKE_VO_LOG="$work/cursor.log" BASH_COMP_DEBUG_FILE="$work/cursor.debug"
+
+tab_case real1 'vo completion f' '> vo completion fish '
+tab_case real2 'vo completion bash --no' '> vo completion bash --no-descriptions '
+tab_case real3 'vo completion z' '> vo completion zsh '
+tab_case nospace 'vo v' '> vo value'
+
+# Cursor inside a word: "vo abc|def". fish hands completion the command line up
+# to the end of that word, and fish 3.6 places the cursor there too, so the
+# request may carry the whole word; it must never carry more or less than the
+# word up to some point at or after the cursor. The filter matches the whole
+# word: only abcdefgh is left, and with NoSpace it is inserted without a blank
+# (abcxyz would be kept by a filter on "abc" and stop the insertion).
+tab_case cursor 'vo abcdef' '> vo abcdefgh' C-b C-b C-b
+last_args=$(grep -c -- '--end--' "$work/cursor.log" 2>/dev/null)
+sent=$(grep '^arg\[1\]=' "$work/cursor.log" 2>/dev/null)
+if [ "$last_args" != 1 ] || ! grep -qx 'arg\[1\]=abc\(def\)\{0,1\}' <<<"$sent" || grep -q '^arg\[2\]' "$work/cursor.log"; then
+  fail "cursor inside a word: one request whose last argument is the word up to the cursor (abc, or abcdef in fish 3.6)" \
+    "argument log:" "$(cat "$work/cursor.log" 2>/dev/null)"
+fi
+if ! grep -qx 'prefix: abcdef' "$work/cursor.debug" 2>/dev/null; then
+  fail "cursor inside a word: the filter prefix should be the whole word 'abcdef'" \
+    "debug lines:" "$(grep -E '^(prefix|last arg):' "$work/cursor.debug" 2>/dev/null)"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "fish keystrokes: $failures failures" >&2
+  exit 1
+fi
+echo "fish keystrokes: all cases passed"

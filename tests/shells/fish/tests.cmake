@@ -1,0 +1,22 @@
+# Completion in real fish: the rendered script parsed without running it,
+# completions asked for with complete -C, and keystrokes under tmux.
+find_program(VO_FISH fish)
+find_program(VO_TMUX tmux)
+if(NOT VO_FISH)
+  message(WARNING "fish not found: the fish completion tests are not registered")
+  return()
+endif()
+
+add_test(NAME fish_static
+  COMMAND bash ${VO_SHELL_TESTS}/fish/static.sh ${VO_TEST_BINARY})
+add_test(NAME fish_complete
+  COMMAND bash ${VO_SHELL_TESTS}/fish/complete.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+set_tests_properties(fish_static fish_complete PROPERTIES TIMEOUT 60)
+
+if(VO_TMUX)
+  add_test(NAME fish_keys
+    COMMAND bash ${VO_SHELL_TESTS}/fish/keys.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(fish_keys PROPERTIES TIMEOUT 60)
+else()
+  message(WARNING "tmux not found: the fish keystroke tests are not registered")
+endif()

@@ -1,0 +1,640 @@
+# Drives the zsh completion script of vo in real interactive zsh sessions
+# and checks what zsh inserts into the line and what it lists.
+#
+#   zsh -f run_completion.zsh MODE VO_BINARY FAKE_DIR
+#
+# MODE "sourced": the script is sourced after compinit.
+# MODE "fpath":   the script is saved as _vo in a folder that is put on
+#                 fpath before compinit, and nothing is sourced.
+#
+# Each session is an interactive zsh on a pseudo-terminal (zsh/zpty) with
+# TERM=dumb, so that zsh writes its listings as plain lines. Keys are typed
+# as a user types them; after them comes ^T, bound to a widget that prints
+# the line buffer and a few facts between control-character markers and then
+# abandons the line, which gives an exact reading of what completion
+# inserted. Set ZT_VERBOSE=1 to see the raw terminal output of every case.
+
+emulate -R zsh
+setopt extended_glob no_unset pipe_fail
+zmodload zsh/zpty zsh/datetime zsh/zselect || exit 2
+
+if (( $# != 3 )) || [[ $1 != (sourced|fpath) ]]; then
+  print -u2 "usage: zsh -f run_completion.zsh sourced|fpath VO_BINARY FAKE_DIR"
+  exit 2
+fi
+mode=$1
+vo_bin=${2:A}
+fake_dir=${3:A}
+[[ -x $vo_bin ]] || { print -u2 "FAIL: $vo_bin is not an executable"; exit 2 }
+[[ -x $fake_dir/vo ]] || { print -u2 "FAIL: $fake_dir/vo is not an executable"; exit 2 }
+
+# Seconds to wait for one answer of the shell before a case fails.
+timeout=${ZT_TIMEOUT:-15}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vo-zsh-$mode.XXXXXX") || exit 2
+session=
+cleanup() {
+  [[ -n $session ]] && zpty -d $session 2>/dev/null
+  if [[ ${ZT_KEEP:-} == 1 ]]; then print "kept $work"; else rm -rf -- $work; fi
+}
+trap cleanup EXIT
+
+MS=$'\x1e'   # start of the readout
+FS=$'\x1f'   # between its fields
+ME=$'\x1d'   # end of the readout
+PROMPT_TEXT='zt% '
+
+failed_cases=()
+
+# ---------------------------------------------------------------------------
+# The folder the sessions work in. The fake sessions also start with a
+# directory stack of one entry, so that a stray popd would show.
+
+files=$work/files
+mkdir -p $files/other $files/sub/alpha $files/sub/inner
+: > $files/a.txt
+: > $files/b.log
+: > $files/c.md
+: > $files/sub/x.txt
+# ./vo: the fixture, answering from a reply file of its own so that a case
+# can tell which program the script ran.
+local_reply=$work/local-reply
+print -r -- "#!/bin/sh
+FAKE_VO_REPLY_FILE='$local_reply' exec '$fake_dir/vo' \"\$@\"" > $files/vo
+chmod +x $files/vo
+print -rn -- $'local\tfrom the folder\n:4\n' > $local_reply
+
+# ---------------------------------------------------------------------------
+# Sessions
+
+# session_start NAME KIND, KIND being real, nodesc or fake.
+session_start() {
+  local name=$1 kind=$2
+  local dir=$work/$name
+  local zdotdir=$dir/zdotdir fndir=$dir/functions home=$dir/home
+  mkdir -p $zdotdir $fndir $home
+  reply_file=$dir/reply
+  args_log=$dir/args.log
+  debug_log=$dir/debug.log
+  status_file=$dir/status
+  fn_file=$fndir/_vo
+
+  local -a render=($vo_bin completion zsh)
+  [[ $kind == nodesc ]] && render+=(--no-descriptions)
+  if ! $render > $dir/vo.zsh 2> $dir/render.err || [[ ! -s $dir/vo.zsh ]]; then
+    print -r -- "FAIL [$mode/$name]: '$render' failed: $(<$dir/render.err)"
+    exit 1
+  fi
+
+  {
+    if [[ $mode == fpath ]]; then
+      cp $dir/vo.zsh $fn_file
+      print -r -- "fpath=(${(q)fndir} \$fpath)"
+    fi
+    print -r -- "autoload -U compinit; compinit -u -d ${(q)dir}/zcompdump"
+    if [[ $mode == sourced ]]; then
+      if [[ $kind == fake ]]; then
+        # vo on PATH is the fixture here, so load what the built program wrote.
+        print -r -- "source ${(q)dir}/vo.zsh"
+      else
+        print -r -- "source <(vo ${(j: :)render[2,-1]})"
+      fi
+    fi
+    print -r -- "LISTMAX=0
+unset zle_bracketed_paste
+unsetopt PROMPT_SP BEEP
+PS1='${PROMPT_TEXT/\%/%%}'
+RPS1=''
+bindkey -e
+__zt_readout() {
+  print -rn -- \$'\\x1e'\"\$BUFFER\"\$'\\x1f'\"\$PWD\"\$'\\x1f'\"\${(j.:.)dirstack}\"\$'\\x1f'\"\$(whence -v _vo)\"\$'\\x1f'\"\${_comps[vo]-}\"\$'\\x1d'
+  zle send-break
+}
+zle -N __zt_readout
+bindkey '^T' __zt_readout"
+    if [[ $kind == fake ]]; then
+      print -r -- "pushd -q ${(q)files}"
+      if [[ $mode == sourced ]]; then
+        # Records the status of every call; zsh never shows it.
+        print -r -- "functions -c _vo __zt_vo_under_test
+_vo() { __zt_vo_under_test \"\$@\"; local s=\$?; print -r -- \$s >| ${(q)status_file}; return \$s }"
+      fi
+    fi
+  } > $zdotdir/.zshrc
+
+  local -a environment=(HOME=$home TERM=dumb ZDOTDIR=$zdotdir)
+  if [[ $kind == fake ]]; then
+    environment+=(PATH=$fake_dir:/usr/bin:/bin
+      FAKE_VO_REPLY_FILE=$reply_file FAKE_VO_LOG=$args_log BASH_COMP_DEBUG_FILE=$debug_log)
+    start_dir=$files/sub
+  else
+    environment+=(PATH=${vo_bin:h}:/usr/bin:/bin)
+    start_dir=$files
+  fi
+
+  session=zt_$name
+  session_name=$name
+  zpty $session "cd ${(q)start_dir} && exec env -i ${(j: :)${(@q)environment}} zsh -i" || {
+    print -r -- "FAIL [$mode/$name]: cannot start zsh on a pseudo-terminal"
+    exit 1
+  }
+  if ! read_until "*$PROMPT_TEXT"; then
+    print -r -- "FAIL [$mode/$name]: no prompt within ${timeout}s; the shell wrote:"
+    print -r -- "${(q+)out}"
+    exit 1
+  fi
+}
+
+session_stop() {
+  zpty -d $session
+  session=
+}
+
+# Reads the session's output until all of it matches the pattern $1.
+read_until() {
+  local pattern=$1 chunk
+  local -F deadline=$(( EPOCHREALTIME + timeout ))
+  out=
+  while (( EPOCHREALTIME < deadline )); do
+    if zpty -rt $session chunk 2>/dev/null; then
+      out+=$chunk
+      [[ $out == $~pattern ]] && return 0
+    else
+      zselect -t 1
+    fi
+  done
+  return 1
+}
+
+# ---------------------------------------------------------------------------
+# Cases. A case sets its inputs and the expectations it cares about, then
+# calls run_case:
+#   reply        the fixture's answer (fake sessions)
+#   keys         the keys typed; ^T for the readout follows them
+#   want_buf     the line buffer afterwards
+#   want_list    the lines zsh listed, runs of blanks squeezed; () for none
+#   want_args    the fixture's arguments: exactly one call with these
+#   want_status  the status of _vo (sourced fake session only)
+#   want_log     lines that the debug log must hold
+#   want_nolog   lines that it must not hold
+#   want_logfile the whole debug log
+#   want_dirs    "PWD|directory stack" afterwards
+#   want_whence  the text of whence -v _vo afterwards
+# ---------------------------------------------------------------------------
+
+case_start() {
+  case_name=$1
+  reply=
+  keys=
+  unset want_buf want_list want_args want_status want_log want_nolog want_logfile want_dirs want_whence
+  case_failed=0
+}
+
+fail() {
+  (( case_failed )) || failed_cases+=("$mode/$session_name: $case_name")
+  case_failed=1
+  print -r -- "FAIL [$mode/$session_name] $case_name: $1"
+  shift
+  local line
+  for line in "$@"; do print -r -- "    $line"; done
+}
+
+run_case() {
+  print -rn -- $reply >| $reply_file
+  : >| $args_log
+  : >| $debug_log
+  rm -f $status_file
+  zpty -w -n $session "$keys"$'\C-t'
+  if ! read_until "*$ME*$PROMPT_TEXT"; then
+    fail "no readout within ${timeout}s; the shell wrote:" "${(q+)out}"
+    return
+  fi
+  [[ ${ZT_VERBOSE:-} == 1 ]] && print -r -- "[$case_name] ${(q+)out}"
+
+  local before=${out%%$MS*}
+  local readout=${${out#*$MS}%%$ME*}
+  local -a fields=("${(@ps:$FS:)readout}")
+  local got_buf=$fields[1] got_dirs="$fields[2]|$fields[3]" got_whence=$fields[4] got_comps=$fields[5]
+
+  # The first line echoes the typed keys, the last one is the prompt drawn
+  # again; whatever stands between them is the listing.
+  local -a lines=("${(@f)${before//$'\r'/}}") got_list=()
+  local line
+  for line in "${(@)lines[2,-2]}"; do
+    line=${${line%%[[:blank:]]#}//[[:blank:]]##/ }
+    got_list+=("$line")
+  done
+
+  [[ $got_comps == _vo ]] ||
+    fail "vo is not completed by _vo" "_comps[vo] is '$got_comps'"
+  if (( ${+want_buf} )) && [[ $got_buf != $want_buf ]]; then
+    fail "line buffer" "want: ${(qq)want_buf}" "got:  ${(qq)got_buf}"
+  fi
+  if (( ${+want_list} )) && [[ ${(j:\n:)got_list} != ${(j:\n:)want_list} ]]; then
+    fail "listing" "want:" "  ${(@)^${(@qq)want_list}}" "got:" "  ${(@)^${(@qq)got_list}}"
+  fi
+  if (( ${+want_args} )); then
+    local expected= i
+    for (( i = 1; i <= $#want_args; i++ )); do
+      expected+="arg[$(( i - 1 ))]=${want_args[i]}"$'\n'
+    done
+    expected+=$'--end--\n'
+    local got_args=$(<$args_log; print -n x)
+    got_args=${got_args%x}
+    [[ $got_args == $expected ]] ||
+      fail "arguments of the program (one call expected)" "want:" "  ${(@f)^expected}" "got:" "  ${(@f)^got_args}"
+  fi
+  if (( ${+want_status} )) && [[ $mode == sourced ]]; then
+    local got_status='(none)'
+    [[ -f $status_file ]] && got_status=$(<$status_file)
+    [[ $got_status == $want_status ]] || fail "status of _vo" "want: $want_status" "got:  $got_status"
+  fi
+  local -a log_lines=("${(@f)$(<$debug_log)}")
+  if (( ${+want_log} )); then
+    for line in "${want_log[@]}"; do
+      (( ${log_lines[(Ie)$line]} )) || fail "debug log lacks the line ${(qq)line}"
+    done
+  fi
+  if (( ${+want_nolog} )); then
+    for line in "${want_nolog[@]}"; do
+      (( ${log_lines[(Ie)$line]} )) && fail "debug log holds the line ${(qq)line}"
+    done
+  fi
+  if (( ${+want_logfile} )); then
+    local got_log=$(<$debug_log; print -n x)
+    got_log=${got_log%x}
+    [[ $got_log == $want_logfile ]] ||
+      fail "debug log" "want:" "  ${(@f)^${(@qq)${(@f)want_logfile}}}" "got:" "  ${(@f)^${(@qq)${(@f)got_log}}}"
+  fi
+  if (( ${+want_dirs} )) && [[ $got_dirs != $want_dirs ]]; then
+    fail "directory and directory stack" "want: $want_dirs" "got:  $got_dirs"
+  fi
+  if (( ${+want_whence} )) && [[ $got_whence != $want_whence ]]; then
+    fail "whence -v _vo" "want: $want_whence" "got:  $got_whence"
+  fi
+  if (( case_failed )) && [[ ${ZT_VERBOSE:-} != 1 ]]; then
+    print -r -- "    terminal output: ${(q+)out}"
+    [[ -s $debug_log ]] && print -rl -- "    debug log:" "      ${(@)^${(@f)$(<$debug_log)}}"
+  fi
+}
+
+# Before the first completion the function is only marked for autoloading;
+# the first TAB loads the file and must be answered at once.
+check_first_load() {
+  case_start "registered before the first completion"
+  want_whence="_vo is an autoload shell function from $fn_file"
+  run_case
+}
+
+# ---------------------------------------------------------------------------
+# The real program. BASH_COMP_DEBUG_FILE is unset here, so a debug helper that
+# wrote anyway would put an error into the exact listings.
+
+TAB=$'\t'
+LEFT=$'\C-b'
+
+session_start real real
+[[ $mode == fpath ]] && check_first_load
+
+case_start "completion z inserts zsh and a blank"
+keys="vo completion z$TAB"
+want_buf='vo completion zsh '
+[[ $mode == fpath ]] && want_whence="_vo is a shell function from $fn_file"
+run_case
+
+case_start "the four shells with descriptions"
+keys="vo completion $TAB"
+want_buf='vo completion '
+want_list=(
+  'bash -- Generate the autocompletion script for bash'
+  'fish -- Generate the autocompletion script for fish'
+  'powershell -- Generate the autocompletion script for powershell'
+  'zsh -- Generate the autocompletion script for zsh'
+)
+run_case
+
+case_start "flags of completion bash"
+keys="vo completion bash -$TAB"
+want_buf='vo completion bash -'
+# zsh puts flags with the same description on one line.
+want_list=(
+  '--help -h -- help for bash'
+  '--no-descriptions -- disable completion descriptions'
+)
+run_case
+
+case_start "a flag name inserted"
+keys="vo completion bash --no$TAB"
+want_buf='vo completion bash --no-descriptions '
+run_case
+session_stop
+
+session_start nodesc nodesc
+[[ $mode == fpath ]] && check_first_load
+
+case_start "no descriptions: the four shells"
+keys="vo completion $TAB"
+want_list=('bash fish powershell zsh')
+run_case
+
+case_start "no descriptions: completion p inserts powershell"
+keys="vo completion p$TAB"
+want_buf='vo completion powershell '
+run_case
+session_stop
+
+# ---------------------------------------------------------------------------
+# The fixture, for every directive bit and active help
+
+session_start fake fake
+[[ $mode == fpath ]] && check_first_load
+home_dirs="$files|$files/sub"
+all_files=('a.txt b.log c.md other/ sub/ vo*')
+
+case_start "empty new word: request, listing and the whole debug log"
+reply=$'alpha\tfirst letter\nbeta\tsecond letter\n:4\n'
+keys="vo $TAB"
+want_buf='vo '
+want_list=('alpha -- first letter' 'beta -- second letter')
+want_args=(__complete '')
+want_status=0
+[[ $mode == fpath ]] && want_whence="_vo is a shell function from $fn_file"
+want_logfile="
+========= starting completion logic ==========
+CURRENT: 2, words[*]: vo 
+Truncated words[*]: vo ,
+lastParam: , lastChar: 
+Adding extra empty parameter
+About to call: eval vo __complete  \"\"
+completion output: alpha${TAB}first letter
+beta${TAB}second letter
+:4
+last line: :4
+directive: 4
+completions: alpha${TAB}first letter
+beta${TAB}second letter
+flagPrefix: 
+Adding completion: alpha:first letter
+Adding completion: beta:second letter
+Calling _describe
+_describe found some completions
+"
+run_case
+
+case_start "one match is inserted without its description"
+reply=$'alpha\tfirst letter\nbeta\tsecond letter\n:4\n'
+keys="vo al$TAB"
+want_buf='vo alpha '
+want_list=()
+want_args=(__complete al)
+want_nolog=('Adding extra empty parameter')
+run_case
+
+case_start "quoted words reach the program evaluated"
+reply=$':4\n'
+keys="vo 'a b' \"c\"d $TAB"
+want_args=(__complete 'a b' cd '')
+run_case
+
+case_start "colons in a value and its description"
+reply=$'host:port\tthe address: primary\nhostname\tplain\n:4\n'
+keys="vo host$TAB"
+want_buf='vo host'
+want_list=('host:port -- the address: primary' 'hostname -- plain')
+want_log=('Adding completion: host\:port:the address\: primary' 'Adding completion: hostname:plain')
+run_case
+
+case_start "a value with a colon is inserted whole"
+reply=$'host:port\tthe address: primary\nhostname\tplain\n:4\n'
+keys="vo host:$TAB"
+want_buf='vo host:port '
+run_case
+
+case_start "flag with =: no empty word, values listed"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo --flag=$TAB"
+want_buf='vo --flag='
+want_list=('alpha -- first' 'beta -- second')
+want_args=(__complete --flag=)
+want_log=('flagPrefix: -P --flag=')
+want_nolog=('Adding extra empty parameter')
+run_case
+
+case_start "flag with =: the value goes behind the flag"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo --flag=a$TAB"
+want_buf='vo --flag=alpha '
+want_args=(__complete --flag=a)
+run_case
+
+case_start "short flag with =: the value goes behind the flag"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo -o=b$TAB"
+want_buf='vo -o=beta '
+want_log=('flagPrefix: -P -o=')
+run_case
+
+case_start "NoSpace: no blank after the value"
+reply=$'alpha\tfirst\nbeta\tsecond\n:6\n'
+keys="vo al$TAB"
+want_buf='vo alpha'
+want_log=('Activating nospace.')
+run_case
+
+case_start "KeepOrder: the answer's order"
+reply=$'zeta\nalpha\nmid\n:36\n'
+keys="vo $TAB"
+want_list=('zeta alpha mid')
+want_log=('Activating keep order.')
+run_case
+
+case_start "without KeepOrder zsh sorts"
+reply=$'zeta\nalpha\nmid\n:4\n'
+keys="vo $TAB"
+want_list=('alpha mid zeta')
+want_nolog=('Activating keep order.')
+run_case
+
+case_start "NoFileComp and no match: status 1, no file names"
+reply=$'alpha\n:4\n'
+keys="vo zz$TAB"
+want_buf='vo zz'
+want_list=()
+want_status=1
+want_log=('_describe did not find completions.' 'Checking if we should do file completion.' 'deactivating file completion')
+run_case
+
+case_start "NoFileComp and no candidates: no file names"
+reply=$':4\n'
+keys="vo $TAB"
+want_buf='vo '
+want_list=()
+want_status=1
+run_case
+
+case_start "only a directive line, no bits: file names"
+reply=$':0\n'
+keys="vo $TAB"
+want_list=($all_files)
+want_status=0
+want_log=('completions: ' 'Activating file completion')
+run_case
+
+case_start "no answer at all: file names"
+reply=
+keys="vo c$TAB"
+want_buf='vo c.md '
+want_log=('No directive found.  Setting do default' 'directive: 0')
+run_case
+
+case_start "no directive line: every line is a candidate"
+reply=$'alpha\nbeta\n'
+keys="vo $TAB"
+want_list=('alpha beta')
+want_log=('last line: beta' 'No directive found.  Setting do default' 'directive: 0' 'Adding completion: beta')
+run_case
+
+case_start "Error: nothing listed"
+reply=$'alpha\nbeta\n:1\n'
+keys="vo $TAB"
+want_buf='vo '
+want_list=()
+want_log=('Completion received error. Ignoring completions.')
+want_nolog=('Calling _describe' 'Adding completion: alpha')
+run_case
+
+case_start "Error: no file names"
+reply=$'alpha\n:1\n'
+keys="vo c$TAB"
+want_buf='vo c'
+want_list=()
+run_case
+
+case_start "FilterFileExt: a *-pattern and a bare extension"
+reply=$'txt\n*.log\n:8\n'
+keys="vo $TAB"
+want_list=('a.txt b.log other/ sub/')
+want_log=('File filtering command: _files -g \*.txt -g \*.log ')
+run_case
+
+# A *-pattern is matched where the files are listed, not where the shell
+# happens to stand: a.txt here must not hide sub/x.txt.
+case_start "FilterFileExt: a *-pattern in another folder"
+reply=$'*.txt\n:8\n'
+keys="vo sub/$TAB"
+want_list=('alpha/ inner/ x.txt')
+want_log=('File filtering command: _files -g \*.txt ')
+run_case
+
+case_start "FilterFileExt: NoSpace and KeepOrder have no effect"
+reply=$'md\n:42\n'
+keys="vo c$TAB"
+want_buf='vo c.md '
+run_case
+
+case_start "FilterFileExt behind a flag with ="
+reply=$'md\n:8\n'
+keys="vo --out=c$TAB"
+want_buf='vo --out=c.md '
+want_log=('File filtering command: _files -g \*.md -P --out=')
+run_case
+
+case_start "both filter bits: extensions win"
+reply=$'md\n:24\n'
+keys="vo $TAB"
+want_list=('c.md other/ sub/')
+run_case
+
+case_start "FilterDirs: directories of a named directory"
+reply=$'sub\n:16\n'
+keys="vo $TAB"
+want_list=('alpha/ inner/')
+want_dirs=$home_dirs
+want_log=('Listing directories in sub')
+run_case
+
+case_start "FilterDirs: NoSpace and KeepOrder have no effect"
+reply=$'sub\n:50\n'
+keys="vo $TAB"
+want_list=('alpha/ inner/')
+want_dirs=$home_dirs
+run_case
+
+case_start "FilterDirs: directories of the current directory"
+reply=$':16\n'
+keys="vo $TAB"
+want_list=('other/ sub/')
+want_dirs=$home_dirs
+want_log=('Listing directories in .')
+run_case
+
+case_start "FilterDirs: a directory that does not exist"
+reply=$'nosuch\n:16\n'
+keys="vo $TAB"
+want_list=('other/ sub/')
+want_dirs=$home_dirs
+want_log=('Listing directories in nosuch')
+run_case
+
+case_start "active help with candidates: text, delimiter, candidates"
+reply=$'_activeHelp_ Pick a letter\nalpha\nbeta\n:4\n'
+keys="vo $TAB"
+want_list=('Pick a letter' '--' 'alpha beta')
+want_log=('ActiveHelp found: _activeHelp_ Pick a letter' 'ActiveHelp will need delimiter' 'Adding activeHelp delimiter')
+run_case
+
+case_start "active help alone with NoFileComp: no delimiter"
+reply=$'_activeHelp_ Nothing to add\n:4\n'
+keys="vo $TAB"
+want_list=('Nothing to add')
+want_nolog=('Adding activeHelp delimiter')
+run_case
+
+case_start "active help alone with NoFileComp clear: delimiter, file names"
+reply=$'_activeHelp_ Files follow\n:0\n'
+keys="vo $TAB"
+want_list=('Files follow' '--' $all_files)
+want_log=('Adding activeHelp delimiter')
+run_case
+
+case_start "active help with an empty text: nothing shown, no delimiter"
+reply=$'_activeHelp_ \nalpha\nbeta\n:4\n'
+keys="vo $TAB"
+want_list=('alpha beta')
+want_log=('ActiveHelp found: _activeHelp_ ')
+want_nolog=('ActiveHelp will need delimiter' 'Adding activeHelp delimiter')
+run_case
+
+case_start "words right of the cursor take no part"
+reply=$'alpha\n:4\n'
+keys="vo al extra${LEFT}${LEFT}${LEFT}${LEFT}${LEFT}${LEFT}$TAB"
+want_buf='vo alpha  extra'
+want_args=(__complete al)
+want_log=('Truncated words[*]: vo al,')
+run_case
+
+case_start "empty word under the cursor before further words"
+reply=$':4\n'
+keys="vo one  two${LEFT}${LEFT}${LEFT}${LEFT}$TAB"
+want_args=(__complete one '')
+run_case
+
+case_start "the program typed as ./vo"
+keys="./vo $TAB"
+want_buf='./vo local '
+want_args=(__complete '')
+run_case
+
+case_start "the program typed as an absolute path"
+keys="$files/vo l$TAB"
+want_buf="$files/vo local "
+want_args=(__complete l)
+run_case
+session_stop
+
+if (( $#failed_cases )); then
+  print -r -- "zsh completion ($mode): ${#failed_cases} failing case(s):"
+  print -rl -- "  ${^failed_cases[@]}"
+  exit 1
+fi
+print -r -- "zsh completion ($mode): all cases passed"

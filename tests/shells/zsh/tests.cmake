@@ -1,0 +1,16 @@
+# zsh completion: the rendered script parsed by zsh, and the script driven
+# in real interactive zsh sessions, sourced and loaded from fpath.
+find_program(VO_ZSH zsh)
+if(NOT VO_ZSH)
+  message(STATUS "zsh not found: the zsh completion tests are not registered")
+  return()
+endif()
+
+add_test(NAME zsh_syntax
+  COMMAND sh ${VO_SHELL_TESTS}/zsh/check_syntax.sh ${VO_TEST_BINARY})
+
+foreach(mode sourced fpath)
+  add_test(NAME zsh_completion_${mode}
+    COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/run_completion.zsh ${mode} ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(zsh_completion_${mode} PROPERTIES TIMEOUT 120)
+endforeach()

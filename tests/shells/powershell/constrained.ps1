@@ -1,0 +1,56 @@
+# A session in constrained language mode before the script is loaded: the
+# script still loads, and the completer returns plain strings, which
+# PowerShell turns into results of type Text that carry the string alone.
+param(
+    [Parameter(Mandatory)][string]$Vo,
+    [Parameter(Mandatory)][string]$FakeDir
+)
+
+. (Join-Path $PSScriptRoot 'common.ps1')
+
+# Static methods are refused once the session is constrained: paths first.
+$tempRoot = [System.IO.Path]::GetTempPath()
+$work = Join-Path $tempRoot ("vo-pwsh-constrained-" + [guid]::NewGuid())
+New-Item -ItemType Directory -Path $work | Out-Null
+Set-Location -LiteralPath $work
+Import-Module PSReadLine
+Use-BuiltProgram $Vo
+$ExecutionContext.SessionState.LanguageMode = 'ConstrainedLanguage'
+
+# Loaded at the top level, as a user would; method calls such as
+# $Error.Clear() are refused in this mode, so the errors are counted.
+$errorsBefore = $Error.Count
+vo completion powershell | Out-String | Invoke-Expression
+Assert-Lines 'the script loads without errors' @() @($Error | Select-Object -First ($Error.Count - $errorsBefore) | ForEach-Object { "$_" })
+Assert-True 'the session stays constrained' ($ExecutionContext.SessionState.LanguageMode -eq 'ConstrainedLanguage') `
+    "language mode: $($ExecutionContext.SessionState.LanguageMode)"
+
+function Format-Plain([string]$Text) { "[$Text][$Text]Text[$Text]" }
+$description = 'Generate the autocompletion script for powershell'
+$cases = @(
+    @{ Mode = 'Complete'; Line = 'vo completion p'; Expected = @(Format-Plain 'powershell ') }
+    @{ Mode = 'Complete'; Line = 'vo completion '; Expected = @(
+            'bash', 'fish', 'powershell', 'zsh' | ForEach-Object {
+                Format-Plain ($_.PadRight(10) + "  (Generate the autocompletion script for $_)") }) }
+    @{ Mode = 'MenuComplete'; Line = 'vo completion p'; Expected = @(Format-Plain 'powershell ') }
+    @{ Mode = 'TabCompleteNext'; Line = 'vo completion '; Expected = @(
+            'bash', 'fish', 'powershell', 'zsh' | ForEach-Object { Format-Plain $_ }) }
+)
+foreach ($case in $cases) {
+    $name = "constrained, mode '$($case.Mode)': '$($case.Line)'"
+    Test-Case $name {
+        Set-TabMode $case.Mode
+        Assert-Lines $name $case.Expected (Get-Completions $case.Line)
+    }
+}
+
+Test-Case 'constrained: escaping' {
+    Use-FakeProgram $FakeDir
+    $env:FAKE_VO_REPLY = "a b`$c`tdescription`n:4`n"
+    Set-TabMode 'MenuComplete'
+    Assert-Lines 'constrained: escaped value' @(Format-Plain 'a` b`$c ') (Get-Completions 'vo x ')
+}
+
+Set-Location -LiteralPath $tempRoot
+Remove-Item -LiteralPath $work -Recurse -Force
+Complete-Tests 'powershell completion in constrained language mode'

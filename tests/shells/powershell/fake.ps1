@@ -1,0 +1,314 @@
+# The completer driven through the canned-answer fixture, which reaches every
+# directive bit: results in each Tab mode, escaping, NoSpace, the fall-back to
+# paths, sorting, "--flag=" words, the cursor moved back, the empty last
+# argument under each argument-passing setting, and the debug log.
+param(
+    [Parameter(Mandatory)][string]$Vo,
+    [Parameter(Mandatory)][string]$FakeDir
+)
+
+. (Join-Path $PSScriptRoot 'common.ps1')
+
+$work = Join-Path ([System.IO.Path]::GetTempPath()) ("vo-pwsh-fake-" + [guid]::NewGuid())
+$files = Join-Path $work 'files'
+New-Item -ItemType Directory -Path $files | Out-Null
+# Files to tell "nothing" (no result at all) from "paths" (these come back).
+New-Item -ItemType File -Path (Join-Path $files 'alpha.txt'), (Join-Path $files 'zfile.txt') | Out-Null
+Set-Location -LiteralPath $files
+$env:FAKE_VO_LOG = Join-Path $work 'args.log'
+$debugLog = Join-Path $work 'debug.log'
+Remove-Item Env:BASH_COMP_DEBUG_FILE -ErrorAction Ignore
+
+# A value set before loading must not survive the first completion.
+$env:VO_ACTIVE_HELP = '1'
+
+Use-BuiltProgram $Vo
+vo completion powershell | Out-String | Invoke-Expression
+Import-Module PSReadLine
+Use-FakeProgram $FakeDir
+
+function Set-Reply([string]$Text) { $env:FAKE_VO_REPLY = $Text }
+
+$alphaPath = "[./alpha.txt][alpha.txt]ProviderItem[$(Join-Path $files 'alpha.txt')]"
+$zfilePath = "[./zfile.txt][zfile.txt]ProviderItem[$(Join-Path $files 'zfile.txt')]"
+
+# --- the results in each Tab mode ------------------------------------------
+$several = "zeta`tlast letter`nalpha`tfirst letter`nmid`n:4`n"
+$padded = "alpha`tA`nalps`nbetamaxlong`tB`n:4`n"
+$special = "it's here`tquote`nx#@`$;,{}()`"|<>&``y`tall`n:4`n"
+$escapedQuote = 'it`''s` here'
+$escapedAll = 'x`#`@`$`;`,`{`}`(`)`"`|`<`>`&``y'
+$rawAll = 'x#@$;,{}()"|<>&`y'
+$noSpace = "alpha`nalps`n:6`n"
+
+$modeCases = @(
+    # several candidates: a column of values padded to the longest, with the
+    # descriptions in parentheses, only in Complete mode
+    @{ Mode = 'Complete'; Reply = $several; Line = 'vo x '; Expected = @(
+        '[alpha  (first letter)][alpha  (first letter)]ParameterValue[first letter]'
+        '[mid  ][mid  ]ParameterValue[ ]'
+        '[zeta   (last letter)][zeta   (last letter)]ParameterValue[last letter]') }
+    @{ Mode = 'MenuComplete'; Reply = $several; Line = 'vo x '; Expected = @(
+        '[alpha ][alpha]ParameterValue[first letter]'
+        '[mid ][mid]ParameterValue[ ]'
+        '[zeta ][zeta]ParameterValue[last letter]') }
+    @{ Mode = 'TabCompleteNext'; Reply = $several; Line = 'vo x '; Expected = @(
+        '[alpha][alpha]ParameterValue[first letter]'
+        '[mid][mid]ParameterValue[ ]'
+        '[zeta][zeta]ParameterValue[last letter]') }
+    @{ Mode = ''; Reply = $several; Line = 'vo x '; Expected = @(
+        '[alpha][alpha]ParameterValue[first letter]'
+        '[mid][mid]ParameterValue[ ]'
+        '[zeta][zeta]ParameterValue[last letter]') }
+    # one candidate left after the prefix filter
+    @{ Mode = 'Complete'; Reply = $several; Line = 'vo x al'; Expected = @(
+        '[alpha ][alpha]ParameterValue[first letter]') }
+    @{ Mode = 'MenuComplete'; Reply = $several; Line = 'vo x al'; Expected = @(
+        '[alpha ][alpha]ParameterValue[first letter]') }
+    @{ Mode = 'TabCompleteNext'; Reply = $several; Line = 'vo x al'; Expected = @(
+        '[alpha][alpha]ParameterValue[first letter]') }
+    @{ Mode = ''; Reply = $several; Line = 'vo x al'; Expected = @(
+        '[alpha][alpha]ParameterValue[first letter]') }
+    # the padding is measured on every value received, before the filter
+    @{ Mode = 'Complete'; Reply = $padded; Line = 'vo x al'; Expected = @(
+        ('[alpha' + ' ' * 6 + '  (A)][alpha' + ' ' * 6 + '  (A)]ParameterValue[A]')
+        ('[alps' + ' ' * 7 + '][alps' + ' ' * 7 + ']ParameterValue[ ]')) }
+    # blanks and special characters: escaped wherever the value is inserted
+    # as typed, raw in Complete mode's column
+    @{ Mode = 'Complete'; Reply = $special; Line = 'vo x '; Expected = @(
+        ("[it's here" + ' ' * 8 + "  (quote)][it's here" + ' ' * 8 + "  (quote)]ParameterValue[quote]")
+        "[$rawAll  (all)][$rawAll  (all)]ParameterValue[all]") }
+    @{ Mode = 'Complete'; Reply = $special; Line = 'vo x it'; Expected = @(
+        "[$escapedQuote ][it's here]ParameterValue[quote]") }
+    @{ Mode = 'MenuComplete'; Reply = $special; Line = 'vo x '; Expected = @(
+        "[$escapedQuote ][it's here]ParameterValue[quote]"
+        "[$escapedAll ][$rawAll]ParameterValue[all]") }
+    @{ Mode = 'TabCompleteNext'; Reply = $special; Line = 'vo x '; Expected = @(
+        "[$escapedQuote][it's here]ParameterValue[quote]"
+        "[$escapedAll][$rawAll]ParameterValue[all]") }
+    # NoSpace: no blank after an inserted value
+    @{ Mode = 'Complete'; Reply = $noSpace; Line = 'vo x alph'; Expected = @(
+        '[alpha][alpha]ParameterValue[ ]') }
+    @{ Mode = 'MenuComplete'; Reply = $noSpace; Line = 'vo x al'; Expected = @(
+        '[alpha][alpha]ParameterValue[ ]'
+        '[alps][alps]ParameterValue[ ]') }
+    @{ Mode = 'TabCompleteNext'; Reply = $noSpace; Line = 'vo x al'; Expected = @(
+        '[alpha][alpha]ParameterValue[ ]'
+        '[alps][alps]ParameterValue[ ]') }
+)
+foreach ($case in $modeCases) {
+    $name = "mode '$($case.Mode)', line '$($case.Line)', reply '$($case.Reply -replace "`n", '\n' -replace "`t", '\t')'"
+    Test-Case $name {
+        Set-TabMode $case.Mode
+        Set-Reply $case.Reply
+        Assert-Lines $name $case.Expected (Get-Completions $case.Line)
+    }
+}
+
+Test-Case 'escaped values read back as the values' {
+    Set-TabMode 'MenuComplete'
+    Set-Reply $special
+    foreach ($match in (TabExpansion2 -inputScript 'vo x ' -cursorColumn 5).CompletionMatches) {
+        $tokens = $null
+        $errors = $null
+        $ast = [System.Management.Automation.Language.Parser]::ParseInput("vo x $($match.CompletionText)", [ref]$tokens, [ref]$errors)
+        $elements = $ast.Find({ $args[0] -is [System.Management.Automation.Language.CommandAst] }, $true).CommandElements
+        Assert-True "inserting '$($match.CompletionText)'" ($errors.Count -eq 0 -and $elements.Count -eq 3 -and $elements[2].Value -ceq $match.ListItemText) `
+            "parsed into $($elements.Count) elements, last one '$($elements[-1].Extent.Text)', $($errors.Count) parse error(s)"
+    }
+}
+
+# --- when PowerShell completes paths, and when nothing at all -------------
+Set-TabMode 'MenuComplete'
+$nothingCases = @(
+    @{ Why = 'NoFileComp, no candidate left'; Reply = "alpha`n:4`n"; Line = 'vo x q'; Word = 'q' }
+    @{ Why = 'NoFileComp, no candidate at all'; Reply = ":4`n"; Line = 'vo x '; Word = '' }
+)
+foreach ($case in $nothingCases) {
+    Test-Case $case.Why {
+        Set-Reply $case.Reply
+        $returned = Invoke-Completer $case.Line $case.Word
+        Assert-True "$($case.Why): the completer returns one empty string" `
+            ($returned.Count -eq 1 -and $returned[0] -is [string] -and $returned[0] -eq '') `
+            "returned $($returned.Count) item(s): <$($returned -join '><')>"
+        # PowerShell 7.6 refuses the empty completion text; either way no
+        # path may come back.
+        $outcome = try { Get-Completions $case.Line } catch { , @("error: " + $_.Exception.Message) }
+        Assert-True "$($case.Why): TabExpansion2 offers no paths" `
+            ($outcome.Count -eq 0 -or ($outcome.Count -eq 1 -and $outcome[0] -like 'error:*completionText*')) `
+            ($outcome -join "`n")
+    }
+}
+
+$pathCases = @(
+    @{ Why = 'no candidate left, no NoFileComp'; Reply = "alpha`n:0`n"; Line = 'vo x z'; Word = 'z'; Paths = @($zfilePath) }
+    @{ Why = 'no answer at all'; Reply = ''; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+    @{ Why = 'Error'; Reply = "alpha`nalps`n:1`n"; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+    @{ Why = 'Error with NoFileComp'; Reply = "alpha`n:5`n"; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+    @{ Why = 'FilterFileExt'; Reply = "txt`n:8`n"; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+    @{ Why = 'FilterDirs'; Reply = "files`n:16`n"; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+    @{ Why = 'FilterFileExt with NoFileComp'; Reply = "txt`n:12`n"; Line = 'vo x '; Word = ''; Paths = @($alphaPath, $zfilePath) }
+)
+foreach ($case in $pathCases) {
+    Test-Case $case.Why {
+        Set-Reply $case.Reply
+        $returned = Invoke-Completer $case.Line $case.Word
+        Assert-True "$($case.Why): the completer returns nothing" ($returned.Count -eq 0) `
+            "returned $($returned.Count) item(s): <$($returned -join '><')>"
+        Assert-Lines "$($case.Why): PowerShell completes paths" $case.Paths (Get-Completions $case.Line)
+    }
+}
+
+# --- order and the prefix filter -------------------------------------------
+function Get-CompletionTexts([string]$Line) {
+    , @((TabExpansion2 -inputScript $Line -cursorColumn $Line.Length).CompletionMatches | ForEach-Object CompletionText)
+}
+Set-TabMode 'TabCompleteNext'
+$orderCases = @(
+    # Sort-Object compares case-insensitively, unlike byte order (C, a, b)
+    @{ Reply = "b`nC`na`n--help`n-h`n:4`n"; Line = 'vo x '; Expected = @('--help', '-h', 'a', 'b', 'C') }
+    @{ Reply = "b`nC`na`n--help`n-h`n:36`n"; Line = 'vo x '; Expected = @('b', 'C', 'a', '--help', '-h') }
+    # the prefix match ignores case as well
+    @{ Reply = "Apple`napricot`nbanana`nAPEX`n:4`n"; Line = 'vo x ap'; Expected = @('APEX', 'Apple', 'apricot') }
+    @{ Reply = "Apple`napricot`nbanana`nAPEX`n:36`n"; Line = 'vo x ap'; Expected = @('Apple', 'apricot', 'APEX') }
+    # every line equal to the directive line is dropped, not just the last
+    @{ Reply = "alpha`n:4`nbeta`n:4`n"; Line = 'vo x '; Expected = @('alpha', 'beta') }
+)
+foreach ($case in $orderCases) {
+    $name = "order of '$($case.Reply -replace "`n", '\n')' for '$($case.Line)'"
+    Test-Case $name {
+        Set-Reply $case.Reply
+        Assert-Lines $name $case.Expected (Get-CompletionTexts $case.Line)
+    }
+}
+
+# --- the words that reach the program ---------------------------------------
+Set-TabMode 'MenuComplete'
+$requestCases = @(
+    # a long flag with "=": the value alone is matched, the flag put back
+    @{ Line = 'vo x --color=r'; Reply = "red`tRed color`nblue`nRose`n:4`n"
+        Arguments = @('__complete', 'x', '--color=r')
+        Expected = @('[--color=red ][--color=red]ParameterValue[Red color]', '[--color=Rose ][--color=Rose]ParameterValue[ ]') }
+    @{ Line = 'vo x --color='; Reply = "red`tRed color`nblue`nRose`n:4`n"
+        Arguments = @('__complete', 'x', '--color=')
+        Expected = @('[--color=blue ][--color=blue]ParameterValue[ ]', '[--color=red ][--color=red]ParameterValue[Red color]', '[--color=Rose ][--color=Rose]ParameterValue[ ]') }
+    # the cursor moved back into the line: what follows it is left out
+    @{ Line = 'vo x al zz'; Column = 7; Reply = "alpha`nzeta`n:4`n"
+        Arguments = @('__complete', 'x', 'al')
+        Expected = @('[alpha ][alpha]ParameterValue[ ]') }
+    @{ Line = 'vo x al zz'; Column = 6; Reply = "alpha`nzeta`n:4`n"
+        Arguments = @('__complete', 'x', 'a')
+        Expected = @('[alpha ][alpha]ParameterValue[ ]') }
+    @{ Line = 'vo x al zz'; Column = 5; Reply = "alpha`nzeta`n:4`n"
+        Arguments = @('__complete', 'x', '')
+        Expected = @('[alpha ][alpha]ParameterValue[ ]', '[zeta ][zeta]ParameterValue[ ]') }
+)
+foreach ($case in $requestCases) {
+    $column = if ($null -ne $case.Column) { $case.Column } else { $case.Line.Length }
+    $name = "request for '$($case.Line)' at column $column"
+    Test-Case $name {
+        Set-Reply $case.Reply
+        Clear-ArgLog
+        Assert-Lines $name $case.Expected (Get-Completions $case.Line $column)
+        Assert-OneCall $name $case.Arguments
+    }
+}
+
+# The empty last word must reach the program as one empty argument, whichever
+# way PowerShell passes arguments to native programs; the debug log shows
+# which of the two forms the script chose.
+$env:BASH_COMP_DEBUG_FILE = $debugLog
+foreach ($passing in @(
+        @{ Setting = 'Legacy'; Calling = 'Calling vo __complete x `"`"' }
+        @{ Setting = 'Standard'; Calling = 'Calling vo __complete x ""' }
+        @{ Setting = 'Windows'; Calling = 'Calling vo __complete x ""' })) {
+    $name = "empty last argument with `$PSNativeCommandArgumentPassing = '$($passing.Setting)'"
+    Test-Case $name {
+        $PSNativeCommandArgumentPassing = $passing.Setting
+        Set-Reply "alpha`n:4`n"
+        Clear-ArgLog
+        Remove-Item -LiteralPath $debugLog -ErrorAction Ignore
+        Assert-Lines $name @('[alpha ][alpha]ParameterValue[ ]') (Get-Completions 'vo x ')
+        Assert-OneCall $name @('__complete', 'x', '')
+        $calling = @(Get-Content -LiteralPath $debugLog | Where-Object { $_ -like 'Calling *' })
+        Assert-Lines "$name (debug log)" @($passing.Calling) $calling
+    }
+}
+$PSNativeCommandArgumentPassing = 'Standard'
+
+# --- the debug log -----------------------------------------------------------
+Test-Case 'debug log of a flag value with one match' {
+    Set-TabMode 'Complete'
+    Set-Reply "red`tRed color`nRose`n:6`n"
+    Remove-Item -LiteralPath $debugLog -ErrorAction Ignore
+    Assert-Lines 'flag value with NoSpace' @('[--color=red][--color=red]ParameterValue[Red color]') (Get-Completions 'vo x --color=re')
+    Assert-Lines 'debug log of a flag value with one match' @(
+        ''
+        '========= starting completion logic =========='
+        'WordToComplete: --color=re Command: vo x --color=re CursorPosition: 15'
+        'Truncated command: vo x --color=re'
+        'RequestComp: vo __complete x --color=re'
+        'New WordToComplete: --color=re'
+        'Completing equal sign flag'
+        'Calling vo __complete x --color=re'
+        'The completion directive is: 6'
+        "The completions are: red`tRed color Rose"
+        'Name: red Description: Red color'
+        'Name: Rose Description: '
+        'DirectiveNoSpace is called'
+        'Join the equal sign flag back to the completion value'
+        'DirectiveNoFileComp is called'
+        'Mode: Complete'
+        'Only one completion left'
+    ) @(Get-Content -LiteralPath $debugLog)
+}
+
+$stopCases = @(
+    # the wording of the error line is the script's own: only its presence
+    # as the last line is checked
+    @{ Reply = "a`n:1`n"; Directive = 1; Last = $null }
+    @{ Reply = "a`n:8`n"; Directive = 8; Last = 'DirectiveFilterFileExt DirectiveFilterDirs are not supported' }
+    @{ Reply = "a`n:16`n"; Directive = 16; Last = 'DirectiveFilterFileExt DirectiveFilterDirs are not supported' }
+)
+foreach ($case in $stopCases) {
+    $name = "debug log of directive $($case.Directive)"
+    Test-Case $name {
+        Set-Reply $case.Reply
+        Remove-Item -LiteralPath $debugLog -ErrorAction Ignore
+        $null = Get-Completions 'vo x '
+        $log = @(Get-Content -LiteralPath $debugLog)
+        $expected = @(
+            ''
+            '========= starting completion logic =========='
+            'WordToComplete:  Command: vo x CursorPosition: 5'
+            'Truncated command: vo x'
+            'RequestComp: vo __complete x'
+            'New WordToComplete: '
+            'Adding extra empty parameter'
+            'Calling vo __complete x ""'
+            "The completion directive is: $($case.Directive)"
+            'The completions are: a')
+        if ($case.Directive -eq 1) {
+            Assert-Lines $name $expected ($log | Select-Object -First $expected.Count)
+            Assert-True "$name ends with one line about the error" ($log.Count -eq $expected.Count + 1 -and $log[-1] -ne '') ($log -join "`n")
+        } else {
+            Assert-Lines $name ($expected + @('Name: a Description: ', $case.Last)) $log
+        }
+    }
+}
+
+Test-Case 'no debug log without BASH_COMP_DEBUG_FILE' {
+    Remove-Item -LiteralPath $debugLog -ErrorAction Ignore
+    Remove-Item Env:BASH_COMP_DEBUG_FILE
+    Set-Reply "alpha`n:4`n"
+    $null = Get-Completions 'vo x '
+    Assert-True 'no debug log without BASH_COMP_DEBUG_FILE' (-not (Test-Path -LiteralPath $debugLog)) 'the debug log was written'
+}
+
+Test-Case 'VO_ACTIVE_HELP stays 0' {
+    Assert-True 'VO_ACTIVE_HELP stays 0 for the rest of the session' ($env:VO_ACTIVE_HELP -ceq '0') "VO_ACTIVE_HELP is '$env:VO_ACTIVE_HELP'"
+}
+
+Set-Location -LiteralPath ([System.IO.Path]::GetTempPath())
+Remove-Item -LiteralPath $work -Recurse -Force
+Complete-Tests 'powershell completion through the fixture'

@@ -1,0 +1,37 @@
+# PowerShell completion tests, in a real pwsh with PSReadLine. Each test file
+# runs in one pwsh process; the interactive one drives pwsh through tmux.
+find_program(VO_PWSH NAMES pwsh PATHS $ENV{HOME}/.dotnet/tools NO_CACHE)
+find_program(VO_TMUX NAMES tmux NO_CACHE)
+
+if(NOT VO_PWSH)
+  message(STATUS "pwsh not found on PATH or in ~/.dotnet/tools: PowerShell completion tests are not registered")
+  return()
+endif()
+
+set(VO_POWERSHELL_TESTS ${VO_SHELL_TESTS}/powershell)
+set(VO_POWERSHELL_ENV POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off)
+set(VO_PWSH_RUN ${VO_PWSH} -NoProfile -NoLogo -NonInteractive -File)
+
+add_test(NAME powershell_script_parses
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/parse.ps1 -Vo ${VO_TEST_BINARY})
+add_test(NAME powershell_completion_fixture
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/fake.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+add_test(NAME powershell_completion_real
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/real.ps1 -Vo ${VO_TEST_BINARY})
+add_test(NAME powershell_completion_constrained
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/constrained.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+set(VO_POWERSHELL_TEST_NAMES
+  powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained)
+
+if(VO_TMUX)
+  add_test(NAME powershell_interactive
+    COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH})
+  list(APPEND VO_POWERSHELL_TEST_NAMES powershell_interactive)
+else()
+  message(STATUS "tmux not found: the interactive PowerShell test is not registered")
+endif()
+
+set_tests_properties(${VO_POWERSHELL_TEST_NAMES} PROPERTIES
+  ENVIRONMENT "${VO_POWERSHELL_ENV}"
+  LABELS "shell;powershell"
+  TIMEOUT 120)

@@ -12,7 +12,7 @@ for shell in bash zsh fish powershell; do
     # shellcheck disable=SC2086
     "$vo" completion "$shell" $variant > "$actual"
     if [ "${VO_UPDATE_GOLDEN:-}" = 1 ]; then
-      cp "$actual" "$golden"
+      install -m 644 "$actual" "$golden"
       echo "rewrote $golden"
     elif ! cmp -s "$actual" "$golden"; then
       echo "FAIL: vo completion $shell $variant differs from $golden:"

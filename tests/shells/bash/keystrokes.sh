@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Real key presses: an interactive bash under a private tmux server, with a
+# clean rc that loads bash-completion and the script that vo renders.
+#   keystrokes.sh VO_BINARY FAKE_DIR
+source "$(dirname "$0")/lib.sh"
+harness_init "$@"
+
+SOCKET=$WORK/tmux.sock
+trap 'tmux -S "$SOCKET" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
+PROMPT='vo-test$ '
+DEADLINE_SECONDS=10
+
+"$VO_BIN" completion bash > "$WORK/vo.bash" || { echo "FAIL: vo completion bash" >&2; exit 1; }
+cat > "$WORK/rc" <<EOF
+source $BASH_COMPLETION_FILE
+source $WORK/vo.bash
+bind 'set bell-style none'
+bind 'set completion-query-items 0'
+bind 'set page-completions off'
+PS1='$PROMPT'
+unset HISTFILE
+# Records the words that readline hands to a completion function.
+_probe_words() { printf '%q\n' "\${COMP_WORDS[@]}" "\$COMP_CWORD" > "$WORK/probe.tmp"; mv "$WORK/probe.tmp" "$WORK/probe"; COMPREPLY=(); }
+complete -F _probe_words probe
+EOF
+
+tmux -S "$SOCKET" -f /dev/null new-session -d -s t -x 100 -y 30 \
+    env -i HOME="$WORK" TERM=screen LC_ALL=C.UTF-8 INPUTRC=/dev/null \
+    PATH="$WORK/real-bin:/usr/bin:/bin" PS1='READY> ' \
+    bash --norc --noprofile -i
+
+keys() { tmux -S "$SOCKET" send-keys -t t "$@"; }
+text() { tmux -S "$SOCKET" send-keys -t t -l "$1"; }
+
+# One consistent reading of the screen: SCREEN (lines, trailing blanks
+# kept), CURSOR_X, CURSOR_Y and ROW (the cursor's line).
+snapshot()
+{
+    local out
+    out=$(tmux -S "$SOCKET" capture-pane -p -N -t t \; display-message -p -t t '#{cursor_x},#{cursor_y}')
+    mapfile -t SCREEN <<< "$out"
+    local cursor=${SCREEN[-1]}
+    unset 'SCREEN[-1]'
+    CURSOR_X=${cursor%,*}
+    CURSOR_Y=${cursor#*,}
+    ROW=${SCREEN[CURSOR_Y]-}
+}
+
+# wait_until NAME CONDITION...: polls until the command succeeds, with a
+# deadline; on timeout reports the screen.
+wait_until()
+{
+    local name=$1
+    shift
+    local deadline=$(( ${EPOCHREALTIME/./} + DEADLINE_SECONDS * 1000000 ))
+    count_check
+    while :; do
+        snapshot
+        "$@" && return 0
+        if (( ${EPOCHREALTIME/./} > deadline )); then
+            fail "$name: timed out after ${DEADLINE_SECONDS}s waiting for: $*" \
+                "cursor at $CURSOR_X,$CURSOR_Y; screen:" "${SCREEN[@]}"
+            return 1
+        fi
+        sleep 0.01
+    done
+}
+
+trimmed() { local s=$1; printf '%s' "${s%"${s##*[! ]}"}"; }
+# row_is TEXT X: the cursor's line holds TEXT (trailing blanks aside) and
+# the cursor stands at column X.
+row_is() { [[ $(trimmed "$ROW") == "$1" && $CURSOR_X == "$2" ]]; }
+
+# Clears the line and the screen, then waits for a fresh prompt.
+fresh_line()
+{
+    keys C-u C-l
+    wait_until "fresh prompt" row_is "$(trimmed "$PROMPT")" "${#PROMPT}"
+}
+
+wait_until "first prompt" row_is "READY>" 7 || finish
+text "source $WORK/rc"
+keys Enter
+fresh_line || finish
+
+# --- vo completion b<TAB> becomes "vo completion bash " ---------------------
+text 'vo completion b'
+keys Tab
+line="${PROMPT}vo completion bash"
+wait_until "vo completion b<TAB>" row_is "$line" $(( ${#line} + 1 ))
+
+# --- vo completion <TAB><TAB> lists the four shells ----------------------
+fresh_line
+text 'vo completion '
+keys Tab Tab
+listing_shown()
+{
+    local i want=(
+        "${PROMPT}vo completion"
+        "bash        (Generate the autocompletion script for bash)"
+        "fish        (Generate the autocompletion script for fish)"
+        "powershell  (Generate the autocompletion script for powershell)"
+        "zsh         (Generate the autocompletion script for zsh)"
+        "${PROMPT}vo completion"
+    )
+    (( CURSOR_Y == 5 )) || return 1
+    for i in "${!want[@]}"; do
+        [[ $(trimmed "${SCREEN[i]}") == "${want[i]}" ]] || return 1
+    done
+    (( CURSOR_X == ${#PROMPT} + 14 ))
+}
+wait_until "vo completion <TAB><TAB>" listing_shown
+
+# --- through the fixture: no blank after a NoSpace answer, and active help ----
+fresh_line
+text "export PATH=$FAKE_DIR:\$PATH FAKE_VO_REPLY=\$'alpha\\n:2\\n'"
+keys Enter
+fresh_line
+text 'vo al'
+keys Tab
+line="${PROMPT}vo alpha"
+wait_until "NoSpace: vo al<TAB>" row_is "$line" "${#line}"
+
+fresh_line
+text "FAKE_VO_REPLY=\$'_activeHelp_ a live hint\\nalpha\\tfirst\\nbeta\\tsecond\\n:4\\n'"
+keys Enter
+fresh_line
+text 'vo '
+keys Tab Tab
+hint_shown()
+{
+    [[ $(trimmed "${SCREEN[0]}") == "${PROMPT}vo" &&
+       $(trimmed "${SCREEN[1]}") == "a live hint" &&
+       $(trimmed "${SCREEN[2]}") == "--" &&
+       $(trimmed "${SCREEN[3]}") == "alpha  (first)"*"beta   (second)" &&
+       $(trimmed "$ROW") == "${PROMPT}vo" && $CURSOR_Y == 4 ]]
+}
+wait_until "active help on <TAB><TAB>" hint_shown
+
+# --- the harness splits lines as readline does ---------------------------
+probe_matches()
+{
+    [[ -f $WORK/probe ]] && [[ $(< "$WORK/probe") == "$1" ]]
+}
+for line in 'probe ' 'probe --flag=' 'probe --topic=a:b' 'probe get ns:' \
+            "probe 'a b" 'probe a\ b c' 'probe x::y =z' 'probe a"b c"d e'; do
+    split_line "$line"
+    words=("${SPLIT_WORDS[@]}")
+    [[ $line == *' ' ]] && words+=("")
+    expected=$(printf '%q\n' "${words[@]}" "$(( ${#words[@]} - 1 ))")
+    fresh_line
+    rm -f "$WORK/probe"
+    text "$line"
+    keys Tab
+    wait_until "readline words of $(shown "$line")" probe_matches "$expected"
+done
+
+finish

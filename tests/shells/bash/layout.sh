@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# How candidates and their descriptions reach COMPREPLY: the layout within
+# COLUMNS, and the kinds of TAB press in COMP_TYPE.
+#   layout.sh VO_BINARY FAKE_DIR
+source "$(dirname "$0")/lib.sh"
+harness_init "$@"
+load_script
+shadow_compopt
+use_fake
+
+repeat() { local out=""; while (( ${#out} < $2 )); do out+=$1; done; printf '%s' "${out:0:$2}"; }
+d66=$(repeat 'sixty-six ' 66)
+d67=$(repeat 'sixty-seven ' 67)
+d70=$(repeat 'seventy ' 70)
+
+# --- COLUMNS 80, longest candidate of 10 characters ------------------------
+fake_reply "tencharsxx"$'\t'"$d70"$'\nshort\ta short one\nexact66\t'"$d66"$'\nmore67\t'"$d67"$'\n:4\n'
+COLUMNS=80 complete_at 'vo '
+expect_reply "COLUMNS 80" \
+    "tencharsxx  (${d70:0:65}…)" \
+    "short       (a short one)" \
+    "exact66     ($d66)" \
+    "more67      (${d67:0:65}…)"
+expect_eq "COLUMNS 80: a cut entry fills the width" 80 "${#GOT[0]}"
+
+# --- COLUMNS 20, longest candidate of 18: each entry gets its own room -----
+fake_reply $'eighteen-chars-abc\tx\nfourteen-chars\tlonger text\nfifteen-chars-a\tz\nfifteen-chars-b\tzz\nsixteen-chars-ab\ty\n:4\n'
+COLUMNS=20 complete_at 'vo '
+expect_reply "COLUMNS 20" \
+    "eighteen-chars-abc" \
+    "fourteen-chars  (l…)" \
+    "fifteen-chars-a  (z)" \
+    "fifteen-chars-b  (…)" \
+    "sixteen-chars-ab"
+
+# --- the bound of 8 for the room -------------------------------------------
+fake_reply $'tencharsxx\tdescription\nshort\ta short one\n:4\n'
+COLUMNS=22 complete_at 'vo '
+expect_reply "COLUMNS 22 (room 8: no padding)" \
+    "tencharsxx  (descrip…)" "short  (a short one)"
+COLUMNS=23 complete_at 'vo '
+expect_reply "COLUMNS 23 (room 9: padding)" \
+    "tencharsxx  (descript…)" "short       (a short …)"
+
+# --- COLUMNS unset or empty: bare candidates ---------------------------------
+(
+    unset COLUMNS
+    complete_at 'vo '
+    expect_reply "COLUMNS unset" tencharsxx short
+    COLUMNS="" complete_at 'vo '
+    expect_reply "COLUMNS empty" tencharsxx short
+    exit 0
+) || fail "a group of checks ended early (line $LINENO)"
+
+# --- lengths in characters, not bytes ---------------------------------------
+fake_reply $'größe\tÄußerst lange Beschreibung\nx\ty\n:4\n'
+COLUMNS=20 complete_at 'vo '
+expect_reply "multibyte texts" "größe  (Äußerst la…)" "x      (y)"
+
+# --- COMP_TYPE --------------------------------------------------------------
+export BASH_COMP_DEBUG_FILE=$WORK/debug.log
+COLUMNS=30
+while IFS='|' read -r type answer line expected; do
+    answer=$(printf '%b' "$answer")
+    fake_reply "$answer"
+    : > "$BASH_COMP_DEBUG_FILE"
+    TAB_TYPE=$type complete_at "$line"
+    eval "expected=($expected)"
+    name="type $type, answer $(shown "$answer"), line $(shown "$line")"
+    expect_reply "$name" "${expected[@]}"
+    if [[ $type != unset ]]; then
+        expect_logged "$name" "__vo_handle_completion_types: COMP_TYPE is $type"
+    fi
+done <<'TABLE'
+9|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a|'a b  (first)' 'ab   (second)'
+63|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a|'a b  (first)' 'ab   (second)'
+unset|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a|'a b  (first)' 'ab   (second)'
+37|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a|'a\ b' 'ab'
+42|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a|'a\ b' 'ab'
+37|a b\tfirst\nab\tsecond\nc\tthird\n:0\n|vo a\ |'a\ b'
+42|x y\nxz\nw\n:0\n|vo x|'x\ y' 'xz'
+37|:4\n|vo |
+9|a b\tfirst\n:0\n|vo a|'a\ b'
+63|x y\nxz\n:0\n|vo x|'x y' 'xz'
+TABLE
+
+finish

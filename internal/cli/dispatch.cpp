@@ -49,12 +49,13 @@ MaybeError RunCommand(CommandSpec& command, const Words& words, RunContext& cont
 
 ExecuteResult ExecuteRoot(CommandSpec& command, RunContext& context) {
   CommandSpec& root = command.Root();
+  // The commands of completion exist only for the run that needs them. Their
+  // storage must outlive the restorer, which detaches them.
+  completion::RequestCommandStorage requestStorage;
+  completion::CompletionCommandStorage completionStorage;
   RootRestorer restorer(root);
 
-  // The commands of completion exist only for the run that needs them.
-  completion::RequestCommandStorage requestStorage;
   completion::AttachCompletionRequestCommand(root, context.args, requestStorage);
-  completion::CompletionCommandStorage completionStorage;
   completion::AttachCompletionCommand(root, context.args, completionStorage);
 
   LookupResult lookup = FindCommand(root, context.args);

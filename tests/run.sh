@@ -23,6 +23,7 @@ if (( ${#missing[@]} > 0 )); then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "Missing packages (install them as root): ${missing[*]}" >&2
+    echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
     [[ -z $ci ]] || exit 1
   fi
 fi

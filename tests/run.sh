@@ -11,7 +11,7 @@ jobs=$(nproc)
 ci=${CI:-}
 
 packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
-          clang-14 libclang-rt-14-dev valgrind hyperfine)
+          clang-14 libclang-rt-14-dev valgrind hyperfine lintian groff-base man-db dpkg-dev file)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

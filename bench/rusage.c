@@ -1,0 +1,80 @@
+// Runs a command a number of times, its output discarded, and prints what the
+// kernel accounted for each run: "MEDIAN_KIB MAX_KIB MEDIAN_FAULTS", the
+// maximum resident set size in KiB and the minor page faults.
+//
+// With --evict, the program's file is first dropped from the page cache.
+// A mapped file is resident in pieces as large as the page cache holds it,
+// and a file just written by the linker is held differently from one read
+// back by exec: evicted first, every program is measured as loaded by exec.
+#include <fcntl.h>
+#include <stdbool.h>
+#include <stdio.h>
+#include <string.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static int CompareLongs(const void* a, const void* b) {
+  long x = *(const long*)a;
+  long y = *(const long*)b;
+  return (x > y) - (x < y);
+}
+
+static void Evict(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+int main(int argc, char** argv) {
+  bool evict = argc > 1 && strcmp(argv[1], "--evict") == 0;
+  if (evict) {
+    --argc;
+    ++argv;
+  }
+  if (argc < 3) {
+    fputs("usage: rusage [--evict] RUNS PROGRAM [ARGUMENT...]\n", stderr);
+    return 2;
+  }
+  if (evict) Evict(argv[2]);
+  long runs = strtol(argv[1], NULL, 10);
+  if (runs < 1 || runs > 100000) {
+    fputs("rusage: RUNS must be between 1 and 100000\n", stderr);
+    return 2;
+  }
+  long* rss = calloc((size_t)runs, sizeof *rss);
+  long* faults = calloc((size_t)runs, sizeof *faults);
+  if (rss == NULL || faults == NULL) return 2;
+  for (long run = 0; run < runs; ++run) {
+    pid_t child = fork();
+    if (child < 0) {
+      perror("rusage: fork");
+      return 2;
+    }
+    if (child == 0) {
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
+      execv(argv[2], argv + 2);
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage;
+    if (wait4(child, &status, 0, &usage) < 0) {
+      perror("rusage: wait4");
+      return 2;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 126) {
+      fprintf(stderr, "rusage: cannot run %s\n", argv[2]);
+      return 2;
+    }
+    rss[run] = usage.ru_maxrss;
+    faults[run] = usage.ru_minflt;
+  }
+  qsort(rss, (size_t)runs, sizeof *rss, CompareLongs);
+  qsort(faults, (size_t)runs, sizeof *faults, CompareLongs);
+  printf("%ld %ld %ld\n", rss[runs / 2], rss[runs - 1], faults[runs / 2]);
+  return 0;
+}

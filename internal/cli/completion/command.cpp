@@ -13,6 +13,7 @@ constexpr std::string_view kCompletionLongText =
 
 struct ShellDefinition {
   std::string_view name;
+  std::string_view shortText;
   std::string_view longText;  // "%[1]s" stands for the program name
   bool disableFlagsInUseLine;
   ScriptWriter writer;
@@ -20,6 +21,7 @@ struct ShellDefinition {
 
 constexpr ShellDefinition kShells[4] = {
     {"bash",
+     "Generate the autocompletion script for bash",
      "Generate the autocompletion script for the bash shell.\n\n"
      "This script depends on the 'bash-completion' package.\n"
      "If it is not installed already, you can install it via your OS's package manager.\n\n"
@@ -33,6 +35,7 @@ constexpr ShellDefinition kShells[4] = {
      "You will need to start a new shell for this setup to take effect.\n",
      true, WriteBashScript},
     {"zsh",
+     "Generate the autocompletion script for zsh",
      "Generate the autocompletion script for the zsh shell.\n\n"
      "If shell completion is not already enabled in your environment you will need\n"
      "to enable it.  You can execute the following once:\n\n"
@@ -47,6 +50,7 @@ constexpr ShellDefinition kShells[4] = {
      "You will need to start a new shell for this setup to take effect.\n",
      false, WriteZshScript},
     {"fish",
+     "Generate the autocompletion script for fish",
      "Generate the autocompletion script for the fish shell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t%[1]s completion fish | source\n\n"
@@ -55,6 +59,7 @@ constexpr ShellDefinition kShells[4] = {
      "You will need to start a new shell for this setup to take effect.\n",
      false, WriteFishScript},
     {"powershell",
+     "Generate the autocompletion script for powershell",
      "Generate the autocompletion script for powershell.\n\n"
      "To load completions in your current shell session:\n\n"
      "\t%[1]s completion powershell | Out-String | Invoke-Expression\n\n"
@@ -81,16 +86,15 @@ MaybeError WriteShellScript(CommandSpec& command, const Words&, RunContext& cont
   return binding.writer(command.Root().Name(), *context.out, !*binding.noDescriptions);
 }
 
-void BuildShellCommands(CommandSpec& root, CompletionCommandStorage& storage) {
+void BuildShellCommands(CommandSpec& root, CompletionCommandStorage& storage, bool withLongTexts) {
   storage.noDescriptions = false;
   for (size_t index = 0; index < std::size(kShells); ++index) {
     const ShellDefinition& definition = kShells[index];
     CommandSpec& shell = storage.shells[index];
-    storage.shellShortTexts[index] = "Generate the autocompletion script for " + std::string(definition.name);
-    storage.shellLongTexts[index] = WithProgramName(definition.longText, root.Name());
+    if (withLongTexts) storage.shellLongTexts[index] = WithProgramName(definition.longText, root.Name());
     storage.bindings[index] = ShellBinding{definition.writer, &storage.noDescriptions};
     shell.use = definition.name;
-    shell.shortText = storage.shellShortTexts[index];
+    shell.shortText = definition.shortText;
     shell.longText = storage.shellLongTexts[index];
     shell.argsRule = ArgsNone();
     shell.argsCompleter = NoFileCandidates;
@@ -121,9 +125,13 @@ void AttachCompletionCommand(CommandSpec& root, const Words& args, CompletionCom
     DetachChild(root, completion);
     return;
   }
-  storage.completionLongText = WithProgramName(kCompletionLongText, root.Name());
-  completion.longText = storage.completionLongText;
-  BuildShellCommands(root, storage);
+  // A completion request shows no help, so it needs no long text; they are
+  // the bulk of what building these commands costs.
+  if (atCompletion) {
+    storage.completionLongText = WithProgramName(kCompletionLongText, root.Name());
+    completion.longText = storage.completionLongText;
+  }
+  BuildShellCommands(root, storage, atCompletion);
 }
 
 }  // namespace vo::cli::completion

@@ -19,7 +19,6 @@ struct CompletionCommandStorage {
   CommandSpec completion;
   std::string completionLongText;
   CommandSpec shells[4];
-  std::string shellShortTexts[4];
   std::string shellLongTexts[4];
   ShellBinding bindings[4];
   bool noDescriptions = false;

@@ -33,10 +33,11 @@ MaybeError StringStream::Write(std::string_view text) {
 std::string_view Environment::Get(std::string_view name) const {
   for (const char* entry : entries_) {
     if (entry == nullptr) break;
-    std::string_view text(entry);
-    if (text.size() > name.size() && text[name.size()] == '=' && text.starts_with(name)) {
-      return text.substr(name.size() + 1);
-    }
+    // Compared up to the first difference, without measuring the entry:
+    // values can be long, and most entries differ in their first byte.
+    size_t length = 0;
+    while (length < name.size() && entry[length] == name[length]) ++length;
+    if (length == name.size() && entry[length] == '=') return entry + length + 1;
   }
   return {};
 }

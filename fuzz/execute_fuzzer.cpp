@@ -1,0 +1,189 @@
+// The whole program in-process: ExecuteRoot on rootCmd over arbitrary
+// argument words and arbitrary completion settings, with both streams in
+// memory, as main runs it. Checked on every run:
+//   - the status is 0 or 1, and the process is never told to exit;
+//   - status 1: standard output is empty; standard error is "Error: " and the
+//     message, the usage text, an empty line, and the bare message;
+//   - a completion request with status 0: zero or more candidate lines, then
+//     one directive line (":" and the decimal digits of a directive this tree
+//     gives), every line ending in a line feed; no candidate line starts or
+//     ends in white space, and with descriptions switched off none holds a
+//     TAB; standard error is an optional error log line (then no candidates
+//     and directive 0) and the note naming the directive;
+//   - any other run with status 0: some output and nothing on standard error;
+//   - the same input run again gives the same bytes, and rootCmd is left as
+//     it was found.
+//
+// Input: one byte whose bits 0, 1 and 2 say which of VO_COMPLETION_DESCRIPTIONS,
+// VO_ACTIVE_HELP and CMDTREE_COMPLETION_DESCRIPTIONS are set, then NUL-separated
+// fields: the values of the variables that are set, in that order, and then
+// the argument words.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "internal/cli/dispatch.h"
+#include "internal/cli/io.h"
+#include "internal/cmd/root/root.h"
+
+namespace {
+
+using vo::fuzz::Check;
+using vo::fuzz::Compare;
+using vo::fuzz::Fail;
+
+constexpr std::string_view kVariables[] = {
+    "VO_COMPLETION_DESCRIPTIONS",
+    "VO_ACTIVE_HELP",
+    "CMDTREE_COMPLETION_DESCRIPTIONS",
+};
+
+[[noreturn]] void ExitCalled(int status) {
+  Fail("the run tried to end the process", "status " + std::to_string(status));
+}
+
+struct Run {
+  int status = -1;
+  bool request = false;  // the completion-request command ran
+  std::string message;   // the error's message, for status 1
+  std::string out;
+  std::string err;
+};
+
+Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environment) {
+  std::vector<const char*> entries;
+  for (const std::string& entry : environment) entries.push_back(entry.c_str());
+  vo::cli::StringStream out;
+  vo::cli::StringStream err;
+  vo::cli::RunContext context{
+      .args = args,
+      .env = vo::cli::Environment(entries),
+      .out = &out,
+      .err = &err,
+      .exitProcess = ExitCalled,
+  };
+  vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::rootCmd, context);
+  Run run;
+  run.request = result.commandName == "__complete";
+  if (result.error) {
+    // As main does: the bare message once more.
+    run.message = result.error->message;
+    (void)err.Write(run.message + "\n");
+    run.status = 1;
+  } else {
+    run.status = 0;
+  }
+  run.out = out.text();
+  run.err = err.text();
+  return run;
+}
+
+bool IsFalseText(std::string_view text) {
+  for (std::string_view spelling : {"0", "f", "F", "false", "FALSE", "False"}) {
+    if (text == spelling) return true;
+  }
+  return false;
+}
+
+std::string DirectiveNames(unsigned directive) {
+  constexpr std::string_view kNames[] = {"DirectiveError",         "DirectiveNoSpace",    "DirectiveNoFileComp",
+                                         "DirectiveFilterFileExt", "DirectiveFilterDirs", "DirectiveKeepOrder"};
+  std::string names;
+  for (unsigned bit = 0; bit < std::size(kNames); ++bit) {
+    if ((directive >> bit & 1) == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += kNames[bit];
+  }
+  return names.empty() ? "DirectiveDefault" : names;
+}
+
+void CheckFailure(const Run& run) {
+  Check(run.out.empty(), "standard output is not empty after an error", run.out);
+  const std::string first = "Error: " + run.message + "\n";
+  const std::string last = run.message + "\n";
+  Check(run.err.starts_with(first), "standard error does not start with the error line", run.err);
+  Check(run.err.size() >= first.size() + last.size() && run.err.ends_with(last),
+        "standard error does not end with the bare message", run.err);
+  const std::string_view usage =
+      std::string_view(run.err).substr(first.size(), run.err.size() - first.size() - last.size());
+  Check(usage.starts_with("Usage:") && usage.ends_with("\n\n"), "no usage text and empty line between the messages",
+        run.err);
+}
+
+void CheckAnswer(const Run& run, bool descriptionsOff) {
+  Check(!run.out.empty() && run.out.back() == '\n', "the answer does not end in a line feed", run.out);
+  std::vector<std::string_view> lines;
+  std::string_view rest = run.out;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    lines.push_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  const std::string_view directiveLine = lines.back();
+  lines.pop_back();
+  Check(directiveLine == ":0" || directiveLine == ":4", "the last line is not a directive of this tree", run.out);
+  const unsigned directive = directiveLine == ":4" ? 4 : 0;
+  for (std::string_view line : lines) {
+    Check(!(line.starts_with(':') && line.find_first_not_of("0123456789", 1) == std::string_view::npos),
+          "more than one directive line", run.out);
+    constexpr std::string_view kBlanks = " \t\r\v\f";
+    Check(line.empty() || (kBlanks.find(line.front()) == std::string_view::npos &&
+                           kBlanks.find(line.back()) == std::string_view::npos),
+          "a candidate line with white space at an end", line);
+    if (descriptionsOff) Check(line.find('\t') == std::string_view::npos, "a description though they are off", line);
+  }
+
+  const std::string note = "Completion ended with directive: " + DirectiveNames(directive) + "\n";
+  Check(run.err.ends_with(note), "standard error does not end with the note for the directive",
+        Compare("err", run.err, "note", note));
+  const std::string_view log = std::string_view(run.err).substr(0, run.err.size() - note.size());
+  if (!log.empty()) {
+    Check(log.starts_with("[Debug] [Error] ") && log.ends_with('\n'), "standard error holds more than a log line",
+          run.err);
+    Check(lines.empty() && directive == 0, "an error answer with candidates or a directive other than 0", run.out);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned present = data[0];
+  std::vector<std::string_view> fields = vo::fuzz::SplitAtNul(vo::fuzz::AsText(data + 1, size - 1));
+
+  std::vector<std::string> environment;
+  std::string_view settings[std::size(kVariables)];
+  std::size_t used = 0;
+  for (std::size_t index = 0; index < std::size(kVariables); ++index) {
+    if ((present >> index & 1) == 0 || used == fields.size()) continue;
+    settings[index] = fields[used++];
+    environment.push_back(std::string(kVariables[index]) + "=" + std::string(settings[index]));
+  }
+  const vo::cli::Words args(fields.begin() + static_cast<std::ptrdiff_t>(used), fields.end());
+  // The program's own setting decides unless it is unset or empty.
+  const bool descriptionsOff = IsFalseText(settings[0].empty() ? settings[2] : settings[0]);
+
+  const Run run = RunOnce(args, environment);
+  Check(run.status == 0 || run.status == 1, "status is neither 0 nor 1");
+  if (run.status == 1) {
+    CheckFailure(run);
+  } else if (run.request) {
+    CheckAnswer(run, descriptionsOff);
+  } else {
+    Check(!run.out.empty(), "a successful run wrote nothing");
+    Check(run.err.empty(), "a successful run wrote to standard error", run.err);
+  }
+
+  const vo::cli::CommandSpec& root = vo::root::rootCmd;
+  Check(root.children.empty() && root.flags.flags.empty() && root.flags.positionalWords.empty() &&
+            root.calledAs.empty() && root.parent == nullptr,
+        "rootCmd is not as it was before the run");
+  const Run again = RunOnce(args, environment);
+  Check(again.status == run.status && again.out == run.out, "a second run gives other output",
+        Compare("first", run.out, "second", again.out));
+  Check(again.err == run.err, "a second run gives other errors", Compare("first", run.err, "second", again.err));
+  return 0;
+}

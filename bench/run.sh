@@ -60,20 +60,7 @@ main_mode=${modes[0]}
 # ---- tools ------------------------------------------------------------------
 
 packages=(cmake ninja-build g++ hyperfine bash-completion)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if (( ${#missing[@]} > 0 )); then
-    if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
-        echo "Installing: ${missing[*]}"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-    else
-        echo "bench/run.sh: missing packages (install them as root): ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+bash "$root/tools/ensure-packages.sh" "${packages[@]}" || exit 1
 
 # ---- builds -----------------------------------------------------------------
 

@@ -12,20 +12,9 @@ ci=${CI:-}
 
 packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
           clang-14 libclang-rt-14-dev valgrind hyperfine lintian groff-base man-db dpkg-dev file)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if (( ${#missing[@]} > 0 )); then
-  if [[ $(id -u) == 0 ]] && command -v apt-get >/dev/null; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages (install them as root): ${missing[*]}" >&2
-    echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
-    [[ -z $ci ]] || exit 1
-  fi
+if ! bash "$root/tools/ensure-packages.sh" "${packages[@]}"; then
+  echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
+  [[ -z $ci ]] || exit 1
 fi
 
 # PowerShell comes from the .NET tool feed; the SDK is there for this alone.

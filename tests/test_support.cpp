@@ -28,7 +28,6 @@ void Drain(int outFd, int errFd, RunResult& result) {
   pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = (outFd >= 0) + (errFd >= 0);
-  if (outFd < 0) fds[0].fd = -1;
   char buffer[65536];
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) continue;
@@ -119,9 +118,7 @@ RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& opti
 }
 
 namespace {
-int gExitStatus = -1;
 [[noreturn]] void ThrowExit(int status) {
-  gExitStatus = status;
   throw status;
 }
 }  // namespace

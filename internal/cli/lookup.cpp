@@ -1,5 +1,7 @@
 #include "internal/cli/lookup.h"
 
+#include <algorithm>
+
 namespace vo::cli {
 
 namespace {
@@ -73,20 +75,13 @@ LookupResult FindCommand(CommandSpec& command, Words words) {
   for (;;) {
     std::optional<std::string_view> candidate = FirstCommandWord(words, current->flags);
     if (!candidate) break;
-    CommandSpec* next = nullptr;
-    for (CommandSpec* child : current->children) {
-      if (child->Name() == *candidate) {
-        next = child;
-        break;
-      }
-      bool aliasMatches = false;
-      for (std::string_view alias : child->aliases) aliasMatches = aliasMatches || alias == *candidate;
-      if (aliasMatches) {
-        next = child;
-        break;
-      }
-    }
-    if (next == nullptr) break;
+    auto named = [&](const CommandSpec* child) {
+      return child->Name() == *candidate ||
+             std::find(child->aliases.begin(), child->aliases.end(), *candidate) != child->aliases.end();
+    };
+    auto match = std::find_if(current->children.begin(), current->children.end(), named);
+    if (match == current->children.end()) break;
+    CommandSpec* next = *match;
     next->calledAs = *candidate;
     RemoveCommandWord(words, current->flags, *candidate);
     current = next;

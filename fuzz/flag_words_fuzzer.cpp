@@ -159,8 +159,6 @@ void CheckAgainstModel(const char* parse, const std::optional<vo::cli::Error>& e
     vo::fuzz::Check(got != nullptr, context + "flag lost", want.fixture.name);
     vo::fuzz::Check(got->value == want.value, context + "value differs", want.fixture.name);
     vo::fuzz::Check(got->changed == want.changed, context + "changed mark differs", want.fixture.name);
-    vo::fuzz::Check(got->boundValue == nullptr || *got->boundValue == got->value,
-                    context + "bound value differs from the flag's value", want.fixture.name);
   }
 }
 
@@ -173,11 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   withEnd.push_back("--");
 
   FlagTable table;
-  bool bound[kFlagCount] = {};
   for (std::size_t index = 0; index < kFlagCount; ++index) {
     const FixtureFlag& fixture = kFixture[index];
     vo::cli::DefineBoolFlag(table, fixture.name, fixture.shorthand, fixture.defaultValue,
-                            "usage of " + std::string(fixture.name), &bound[index]);
+                            "usage of " + std::string(fixture.name));
   }
   for (std::size_t index = 1; index < table.flags.size(); ++index) {
     vo::fuzz::Check(table.flags[index - 1].name < table.flags[index].name, "flags are not in byte order of names");

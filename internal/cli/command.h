@@ -47,7 +47,6 @@ struct CommandSpec {
   std::optional<ArgsRule> argsRule = std::nullopt;
   ArgsCompleter argsCompleter = nullptr;
   Action action = nullptr;
-  const void* actionData = nullptr;  // what a shared action needs to know about this command
   FlagTable flags = {};
   bool disableFlagParsing = false;
   bool disableFlagsInUseLine = false;

@@ -26,7 +26,6 @@ MaybeError ApplyValue(FlagSpec& flag, std::string_view text) {
   BoolText parsed = ParseBoolText(text);
   bool value = parsed == BoolText::kTrue;
   flag.value = value;
-  if (flag.boundValue != nullptr) *flag.boundValue = value;
   if (parsed == BoolText::kInvalid) {
     std::string message = "invalid argument ";
     message += QuoteText(text);
@@ -92,7 +91,7 @@ BoolText ParseBoolText(std::string_view text) {
 }
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string usage, bool* boundValue) {
+                    std::string usage) {
   FlagSpec flag;
   flag.name = name;
   flag.shorthand = shorthand;
@@ -100,8 +99,6 @@ void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view sh
   flag.value = defaultValue;
   flag.defaultText = defaultValue ? "true" : "false";
   flag.noOptDefault = "true";
-  flag.boundValue = boundValue;
-  if (boundValue != nullptr) *boundValue = defaultValue;
   auto position = std::lower_bound(table.flags.begin(), table.flags.end(), name,
                                    [](const FlagSpec& existing, std::string_view key) { return existing.name < key; });
   table.flags.insert(position, std::move(flag));

@@ -23,7 +23,6 @@ struct FlagSpec {
   bool changed = false;
   bool hidden = false;
   bool autoAdded = false;
-  bool* boundValue = nullptr;  // also receives every value applied, when set
 };
 
 struct FlagTable {
@@ -32,7 +31,7 @@ struct FlagTable {
 };
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string usage, bool* boundValue = nullptr);
+                    std::string usage);
 void AddHelpToFlags(CommandSpec& command);
 
 FlagSpec* FlagByName(FlagTable& table, std::string_view name);

@@ -82,18 +82,16 @@ TEST_F(ParseFlagWordsTest, Cases) {
   }
 }
 
-TEST_F(ParseFlagWordsTest, ChangedOnlyAfterAnAcceptedValueAndBoundValueFollows) {
-  bool bound = true;
-  DefineBoolFlag(table, "bound", "b", false, "bound", &bound);
-  EXPECT_FALSE(bound);
-  EXPECT_FALSE(ParseFlagWords(table, {"--bound"}));
-  EXPECT_TRUE(bound);
-  EXPECT_TRUE(FlagByName(table, "bound")->changed);
+TEST_F(ParseFlagWordsTest, ChangedOnlyAfterAnAcceptedValue) {
+  DefineBoolFlag(table, "force", "f", false, "skip checks");
+  EXPECT_FALSE(ParseFlagWords(table, {"--force"}));
+  EXPECT_TRUE(FlagByName(table, "force")->value);
+  EXPECT_TRUE(FlagByName(table, "force")->changed);
   EXPECT_TRUE(ParseFlagWords(table, {"--verbose=maybe"}));
   EXPECT_FALSE(FlagByName(table, "verbose")->changed);
   // Marks of an earlier parse stay; positional words start afresh.
   EXPECT_FALSE(ParseFlagWords(table, {"p"}));
-  EXPECT_TRUE(FlagByName(table, "bound")->changed);
+  EXPECT_TRUE(FlagByName(table, "force")->changed);
   EXPECT_EQ(table.positionalWords, Words{"p"});
 }
 

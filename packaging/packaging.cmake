@@ -8,13 +8,22 @@ find_program(VO_GZIP gzip REQUIRED)
 file(MAKE_DIRECTORY ${VO_GENERATED_DIR}/completions ${VO_GENERATED_DIR}/man ${VO_GENERATED_DIR}/deb)
 
 # --- Completion scripts -------------------------------------------------------
-# Each file is named as its shell looks it up: bash-completion by the command's
-# name, zsh by the function name, fish by the command's name with .fish.
+# Where each shell of VO_SHELLS finds its script: the folder under the data
+# directory, and the file named as the shell looks it up (bash-completion by
+# the command's name, zsh by the function name, fish by the command's name
+# with .fish). PowerShell looks nowhere: its README names the script.
+set(VO_INSTALL_bash bash-completion/completions vo)
+set(VO_INSTALL_zsh zsh/site-functions _vo)
+set(VO_INSTALL_fish fish/vendor_completions.d vo.fish)
+set(VO_INSTALL_powershell vo vo.ps1)
+
 set(VO_COMPLETION_FILES)
-foreach(entry "bash:vo" "zsh:_vo" "fish:vo.fish" "powershell:vo.ps1")
-  string(REPLACE ":" ";" entry "${entry}")
-  list(GET entry 0 shell)
-  list(GET entry 1 file)
+foreach(shell IN LISTS VO_SHELLS)
+  if(NOT DEFINED VO_INSTALL_${shell})
+    message(FATAL_ERROR "packaging/packaging.cmake: no VO_INSTALL_${shell}, the install place of the ${shell} script")
+  endif()
+  list(GET VO_INSTALL_${shell} 0 folder)
+  list(GET VO_INSTALL_${shell} 1 file)
   set(output ${VO_GENERATED_DIR}/completions/${file})
   add_custom_command(
     OUTPUT ${output}
@@ -23,6 +32,7 @@ foreach(entry "bash:vo" "zsh:_vo" "fish:vo.fish" "powershell:vo.ps1")
     DEPENDS vo ${VO_PACKAGING_DIR}/render_completion.cmake
     COMMENT "Writing the ${shell} completion script"
     VERBATIM)
+  install(FILES ${output} DESTINATION ${CMAKE_INSTALL_DATADIR}/${folder})
   list(APPEND VO_COMPLETION_FILES ${output})
 endforeach()
 add_custom_target(vo_completion_scripts ALL DEPENDS ${VO_COMPLETION_FILES})
@@ -61,10 +71,6 @@ add_custom_command(
 add_custom_target(vo_manpage ALL DEPENDS ${VO_MANPAGE}.gz)
 
 # --- Install rules ------------------------------------------------------------
-install(FILES ${VO_GENERATED_DIR}/completions/vo DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${VO_GENERATED_DIR}/completions/_vo DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/site-functions)
-install(FILES ${VO_GENERATED_DIR}/completions/vo.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
-install(FILES ${VO_GENERATED_DIR}/completions/vo.ps1 DESTINATION ${CMAKE_INSTALL_DATADIR}/vo)
 install(FILES ${VO_MANPAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # PowerShell has no directory it loads scripts from: the README beside the

@@ -1,6 +1,6 @@
 # Writes the completion script of one shell, as the freshly built program
 # prints it, to OUTPUT.
-#   cmake -DPROGRAM=<vo> -DSHELL=<bash|zsh|fish|powershell> -DOUTPUT=<file> [-DEMULATOR=<list>] -P render_completion.cmake
+#   cmake -DPROGRAM=<vo> -DSHELL=<shell> -DOUTPUT=<file> [-DEMULATOR=<list>] -P render_completion.cmake
 execute_process(
   COMMAND ${EMULATOR} ${PROGRAM} completion ${SHELL}
   OUTPUT_FILE ${OUTPUT}.tmp

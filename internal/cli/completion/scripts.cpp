@@ -10,16 +10,9 @@ namespace vo::cli::completion {
 
 namespace {
 
-std::string_view TemplateFor(Shell shell) {
-  switch (shell) {
-    case Shell::kBash:
-      return kBashTemplate;
-    case Shell::kZsh:
-      return kZshTemplate;
-    case Shell::kFish:
-      return kFishTemplate;
-    case Shell::kPowerShell:
-      return kPowerShellTemplate;
+std::string_view TemplateFor(std::string_view shell) {
+  for (const ShellTemplate& candidate : kShellTemplates) {
+    if (candidate.shell == shell) return candidate.text;
   }
   return {};
 }
@@ -40,13 +33,14 @@ std::string SafeName(std::string_view programName) {
   return name;
 }
 
-MaybeError WriteScript(Shell shell, std::string_view programName, OutputStream& out, bool includeDescriptions) {
+MaybeError WriteScript(std::string_view shell, std::string_view programName, OutputStream& out,
+                       bool includeDescriptions) {
   return out.Write(RenderScript(shell, programName, includeDescriptions));
 }
 
 }  // namespace
 
-std::string RenderScript(Shell shell, std::string_view programName, bool includeDescriptions) {
+std::string RenderScript(std::string_view shell, std::string_view programName, bool includeDescriptions) {
   std::string field = NameField(programName);
   std::string safeName = SafeName(programName);
   std::string activeHelpVariable = EnvVarName(programName, "ACTIVE_HELP");
@@ -70,16 +64,16 @@ std::string RenderScript(Shell shell, std::string_view programName, bool include
 }
 
 MaybeError WriteBashScript(std::string_view programName, OutputStream& out, bool includeDescriptions) {
-  return WriteScript(Shell::kBash, programName, out, includeDescriptions);
+  return WriteScript("bash", programName, out, includeDescriptions);
 }
 MaybeError WriteZshScript(std::string_view programName, OutputStream& out, bool includeDescriptions) {
-  return WriteScript(Shell::kZsh, programName, out, includeDescriptions);
+  return WriteScript("zsh", programName, out, includeDescriptions);
 }
 MaybeError WriteFishScript(std::string_view programName, OutputStream& out, bool includeDescriptions) {
-  return WriteScript(Shell::kFish, programName, out, includeDescriptions);
+  return WriteScript("fish", programName, out, includeDescriptions);
 }
 MaybeError WritePowerShellScript(std::string_view programName, OutputStream& out, bool includeDescriptions) {
-  return WriteScript(Shell::kPowerShell, programName, out, includeDescriptions);
+  return WriteScript("powershell", programName, out, includeDescriptions);
 }
 
 }  // namespace vo::cli::completion

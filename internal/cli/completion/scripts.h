@@ -1,4 +1,4 @@
-// The four completion script writers: each fills its template for a program
+// The completion script writers: each fills its shell's template for a program
 // name in memory and writes the whole script in one write.
 #pragma once
 
@@ -10,9 +10,9 @@
 
 namespace vo::cli::completion {
 
-enum class Shell { kBash, kZsh, kFish, kPowerShell };
-
-std::string RenderScript(Shell shell, std::string_view programName, bool includeDescriptions);
+// The script of `shell`, the name of a template (kShellTemplates); empty for a
+// shell that has none.
+std::string RenderScript(std::string_view shell, std::string_view programName, bool includeDescriptions);
 
 using ScriptWriter = MaybeError (*)(std::string_view programName, OutputStream& out, bool includeDescriptions);
 

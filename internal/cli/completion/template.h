@@ -12,11 +12,16 @@
 
 namespace vo::cli::completion {
 
-// Embedded at build time from internal/cli/completion/templates.
-extern const std::string_view kBashTemplate;
-extern const std::string_view kZshTemplate;
-extern const std::string_view kFishTemplate;
-extern const std::string_view kPowerShellTemplate;
+// One template as the build embeds it: the shell, which is the name of the
+// template's file without its extension, and the file's bytes.
+struct ShellTemplate {
+  std::string_view shell;
+  std::string_view text;
+};
+
+// Embedded at build time from internal/cli/completion/templates, one row for
+// each shell of the build's list.
+extern const std::span<const ShellTemplate> kShellTemplates;
 
 struct TemplateValue {
   std::string_view name;  // without the "@@" marks

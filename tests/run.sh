@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds vo and runs every test: the release build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds vo and runs every test three times: a statically linked release
+# build, a dynamically linked release build, and a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the start-up
+# instruction budget, the fuzz targets and the packaging checks.
 #
 # Installs what the tests need when it is missing and this runs as root;
 # otherwise it names what is missing. Under CI=true anything missing fails.
@@ -47,9 +49,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_suite "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVO_SANITIZE=ON
 
 # Further checks, each given the release build folder.
-for step in "$root/bench/check-instructions.sh" "$root/fuzz/run.sh" "$root/packaging/test.sh"; do
-  if [[ -f $step ]]; then
-    echo "== ${step#"$root/"}"
-    bash "$step" "$root/build/release"
-  fi
+for step in bench/check-instructions.sh fuzz/run.sh packaging/test.sh; do
+  echo "== $step"
+  bash "$root/$step" "$root/build/release"
 done

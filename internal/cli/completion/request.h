@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/cli/command.h"
-#include "internal/cli/completion/directive.h"
+#include "internal/cli/directive.h"
 
 namespace vo::cli::completion {
 

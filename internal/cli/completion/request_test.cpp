@@ -182,13 +182,7 @@ TEST(AnswerRequestTest, HugeAndOddWordsKeepTheFormat) {
                                      huge.size() + std::string("Completion ended with directive: DirectiveDefault\n").size());
 }
 
-TEST(DirectiveTest, NamesAndEnvironmentNames) {
-  EXPECT_EQ(DirectiveNames(0), "DirectiveDefault");
-  EXPECT_EQ(DirectiveNames(4), "DirectiveNoFileComp");
-  EXPECT_EQ(DirectiveNames(6), "DirectiveNoSpace, DirectiveNoFileComp");
-  EXPECT_EQ(DirectiveNames(63),
-            "DirectiveError, DirectiveNoSpace, DirectiveNoFileComp, DirectiveFilterFileExt, DirectiveFilterDirs, "
-            "DirectiveKeepOrder");
+TEST(EnvVarNameTest, UpperCasesAndReplacesOtherCharacters) {
   EXPECT_EQ(EnvVarName("vo", "ACTIVE_HELP"), "VO_ACTIVE_HELP");
   EXPECT_EQ(EnvVarName("my-tool", "ACTIVE_HELP"), "MY_TOOL_ACTIVE_HELP");
   EXPECT_EQ(EnvVarName("t\xc3\xa9.v2", "x"), "T__V2_X");

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "internal/cli/completion/directive.h"
+#include "internal/cli/directive.h"
 #include "internal/cli/completion/request.h"
 #include "internal/cli/completion/template.h"
 

@@ -2,6 +2,7 @@
 
 #include "internal/cli/completion/candidates.h"
 #include "internal/cli/completion/log.h"
+#include "internal/cli/completion/printable.h"
 #include "internal/cli/completion/settings.h"
 #include "internal/cli/directive.h"
 #include "internal/cli/lookup.h"
@@ -33,6 +34,20 @@ void DetachLoneRequestCommand(CommandSpec& root, CommandSpec& requestCommand) {
   if (root.children.size() == 1 && root.children.front() == &requestCommand) DetachChild(root, requestCommand);
 }
 
+// One answer line: the value (up to the first TAB, or an active-help
+// entry's marker) exactly as given, then the rest made printable.
+void AppendCandidateLine(std::string& answer, std::string_view candidate) {
+  size_t textStart = kActiveHelpMarker.size();
+  if (!candidate.starts_with(kActiveHelpMarker)) {
+    // The first TAB stays: it separates the description.
+    size_t tab = candidate.find('\t');
+    textStart = tab == std::string_view::npos ? candidate.size() : tab + 1;
+  }
+  answer += candidate.substr(0, textStart);
+  AppendPrintable(answer, candidate.substr(textStart));
+  answer += '\n';
+}
+
 }  // namespace
 
 void AttachCompletionRequestCommand(CommandSpec& root, const Words& args, RequestCommandStorage& storage) {
@@ -59,8 +74,7 @@ MaybeError AnswerRequest(CommandSpec& requestCommand, const Words& words, RunCon
     if (!activeHelp && candidate.starts_with(kActiveHelpMarker)) continue;
     if (!descriptions) candidate = candidate.substr(0, candidate.find('\t'));
     candidate = candidate.substr(0, candidate.find('\n'));
-    answer += TrimWhiteSpace(candidate);
-    answer += '\n';
+    AppendCandidateLine(answer, TrimWhiteSpace(candidate));
   }
   answer += ':';
   answer += std::to_string(result.directive);

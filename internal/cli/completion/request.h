@@ -16,9 +16,11 @@ struct RequestCommandStorage {
 void AttachCompletionRequestCommand(CommandSpec& root, const Words& args, RequestCommandStorage& storage);
 
 // The request command's action: one line per candidate, the directive line,
-// and the note on the error stream. When the request command is the root's
-// only child it is detached first, so that the root takes the request's
-// words as positional words, not as subcommands.
+// and the note on the error stream. A candidate's value is written as given;
+// its description and the text of an active-help entry are made printable,
+// so that no control sequence reaches the user's terminal. When the request
+// command is the root's only child it is detached first, so that the root
+// takes the request's words as positional words, not as subcommands.
 MaybeError AnswerRequest(CommandSpec& requestCommand, const Words& words, RunContext& context);
 
 }  // namespace vo::cli::completion

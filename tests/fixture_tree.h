@@ -17,7 +17,7 @@ inline cli::Completions DeployTargets(cli::CommandSpec&, const cli::Words& posit
     if (target.starts_with(toComplete)) completions.candidates.emplace_back(target);
   }
   completions.candidates.emplace_back("_activeHelp_ Pick a target");
-  completions.directive = cli::completion::DirectiveNoSpace | cli::completion::DirectiveKeepOrder;
+  completions.directive = cli::DirectiveNoSpace | cli::DirectiveKeepOrder;
   return completions;
 }
 

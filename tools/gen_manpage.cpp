@@ -13,7 +13,7 @@
 
 #include "internal/cli/command.h"
 #include "internal/cli/completion/command.h"
-#include "internal/cli/completion/request.h"
+#include "internal/cli/completion/settings.h"
 #include "internal/cli/flags.h"
 #include "internal/cmd/root/root.h"
 

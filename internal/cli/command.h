@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/cli/completion/directive.h"
+#include "internal/cli/directive.h"
 #include "internal/cli/error.h"
 #include "internal/cli/flags.h"
 #include "internal/cli/io.h"
@@ -32,7 +32,7 @@ constexpr ArgsRule ArgsLegacy() { return {ArgsRule::Kind::kLegacy, 0}; }
 
 struct Completions {
   std::vector<std::string> candidates;
-  completion::CompletionDirective directive = completion::DirectiveDefault;
+  CompletionDirective directive = DirectiveDefault;
 };
 
 using Action = MaybeError (*)(CommandSpec& command, const Words& positional, RunContext& context);

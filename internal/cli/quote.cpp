@@ -203,4 +203,6 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   return TrimTrailingWhiteSpace(text);
 }
 
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) { return DecodeAt(text, pos).length; }
+
 }  // namespace vo::cli

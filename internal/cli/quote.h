@@ -28,4 +28,8 @@ bool IsWhiteSpace(char32_t codePoint);
 std::string_view TrimTrailingWhiteSpace(std::string_view text);
 std::string_view TrimWhiteSpace(std::string_view text);
 
+// The length of the valid UTF-8 sequence that starts at text[pos], or 0 when
+// the bytes there are not one.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos);
+
 }  // namespace vo::cli

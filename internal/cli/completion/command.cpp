@@ -1,6 +1,7 @@
 #include "internal/cli/completion/command.h"
 
-#include "internal/cli/completion/request.h"
+#include "internal/cli/completion/candidates.h"
+#include "internal/cli/completion/settings.h"
 #include "internal/cli/lookup.h"
 
 namespace vo::cli::completion {

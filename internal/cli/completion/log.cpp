@@ -13,9 +13,13 @@ void LogCompletion(RunContext& context, std::string_view message, bool echo) {
   std::string_view path = context.env.Get("BASH_COMP_DEBUG_FILE");
   if (!path.empty()) {
     std::string pathText(path);
-    // Non-blocking, so that a FIFO without a reader is skipped instead of waited for.
+    // Opened non-blocking, so that a FIFO without a reader is skipped instead
+    // of waited for; then blocking again, so that a slow reader is waited for
+    // instead of failing the write.
     int fd = ::open(pathText.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd >= 0) {
+      int flags = ::fcntl(fd, F_GETFL);
+      if (flags != -1) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
       FdStream file(fd, path);
       WriteOrExit(context, file, text);
       ::close(fd);

@@ -8,7 +8,8 @@
 namespace vo::cli::completion {
 
 // Appends "[Debug] " and the message to the debug file, when one is named and
-// can be opened (a failed write there ends the process), then echoes it to
+// can be opened (a failed write there ends the process; a FIFO without a
+// reader is skipped, a slow one is waited for), then echoes it to
 // standard error when `echo` is set.
 void LogCompletion(RunContext& context, std::string_view message, bool echo);
 

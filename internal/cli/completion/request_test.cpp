@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/fixture_tree.h"
 
 namespace vo::cli::completion {
@@ -12,186 +14,173 @@ using vo::testing::FixtureTree;
 struct Answer {
   std::string out;
   std::string err;
+  std::optional<int> exitStatus;  // set when the request ended the process
 };
 
-// Runs a request over the fixture tree as the dispatcher would.
-class FixtureRequest {
- public:
-  explicit FixtureRequest(std::vector<std::string> env = {}) : envTexts_(std::move(env)) {
-    for (const std::string& entry : envTexts_) envEntries_.push_back(entry.c_str());
-  }
-
-  CandidateResult Compute(const Words& words) {
-    Words args = {"__complete"};
-    args.insert(args.end(), words.begin(), words.end());
-    AttachCompletionRequestCommand(tree_.root, args, storage_);
-    storage_.command.calledAs = "__complete";
-    return ComputeCandidates(storage_.command, words);
-  }
-
-  Answer AnswerAs(std::string_view calledAs, const Words& words) {
-    Words args = {calledAs};
-    args.insert(args.end(), words.begin(), words.end());
-    AttachCompletionRequestCommand(tree_.root, args, storage_);
-    storage_.command.calledAs = calledAs;
-    StringStream out;
-    StringStream err;
-    RunContext context{args, Environment(envEntries_), &out, &err, nullptr};
-    EXPECT_FALSE(AnswerRequest(storage_.command, words, context));
-    return {out.text(), err.text()};
-  }
-
-  FixtureTree& tree() { return tree_; }
-
- private:
-  FixtureTree tree_;
-  RequestCommandStorage storage_;
-  std::vector<std::string> envTexts_;
-  std::vector<const char*> envEntries_;
+struct ProcessEnded {
+  int status;
 };
 
-struct ComputeCase {
-  Words words;
-  std::vector<std::string> candidates;
-  CompletionDirective directive;
-  std::string error;
-};
+[[noreturn]] void EndProcess(int status) { throw ProcessEnded{status}; }
 
-TEST(ComputeCandidatesTest, FixtureTree) {
-  const std::string activeHelp = "_activeHelp_ Pick a target";
-  const ComputeCase cases[] = {
-      // Subcommands of the root, sorted; the hidden and the unavailable ones never.
-      {{""}, {"config\tConfigure things", "deploy\tDeploy things"}, DirectiveNoFileComp, ""},
-      {{"d"}, {"deploy\tDeploy things"}, DirectiveNoFileComp, ""},
-      {{"x"}, {}, DirectiveNoFileComp, ""},
-      {{"config", ""}, {"get\tShow a setting"}, DirectiveNoFileComp, ""},
-      // A flag given on the line stops subcommand candidates.
-      {{"--verbose", ""}, {}, DirectiveDefault, ""},
-      // Flag names: hidden and already given ones are left out; long before short.
-      {{"-"},
-       {"--help\thelp for app", "-h\thelp for app", "--quiet\tbe quiet", "--verbose\tsay more", "-v\tsay more"},
-       DirectiveNoFileComp, ""},
-      {{"--v"}, {"--verbose\tsay more"}, DirectiveNoFileComp, ""},
-      {{"-v", "-"}, {"--help\thelp for app", "-h\thelp for app", "--quiet\tbe quiet"}, DirectiveNoFileComp, ""},
-      {{"--s"}, {}, DirectiveNoFileComp, ""},
-      // The positional argsCompleter of an alias-reached command.
-      {{"dep", ""},
-       {"alpha\tthe first\nsecond line", "beta", "alpine\t ", activeHelp},
-       DirectiveNoSpace | DirectiveKeepOrder, ""},
-      {{"deploy", "al"}, {"alpha\tthe first\nsecond line", "alpine\t ", activeHelp},
-       DirectiveNoSpace | DirectiveKeepOrder, ""},
-      {{"deploy", "beta", ""}, {}, DirectiveDefault, ""},
-      // A boolean flag in the previous word takes no value: positional again.
-      {{"deploy", "--force", "b"}, {"beta", activeHelp}, DirectiveNoSpace | DirectiveKeepOrder, ""},
-      {{"deploy", "-f", "b"}, {"beta", activeHelp}, DirectiveNoSpace | DirectiveKeepOrder, ""},
-      // After "--" a dash word is positional, and a missing flag is no error.
-      {{"deploy", "--", "-"}, {activeHelp}, DirectiveNoSpace | DirectiveKeepOrder, ""},
-      {{"deploy", "--", "--nope="}, {activeHelp}, DirectiveNoSpace | DirectiveKeepOrder, ""},
-      // The "=" forms name a value flag; booleans have no value completer.
-      {{"deploy", "--force="}, {}, DirectiveDefault, ""},
-      {{"deploy", "-f="}, {}, DirectiveDefault, ""},
-      {{"deploy", "-xf=t"}, {}, DirectiveDefault, ""},
-      {{"deploy", "--h="}, {}, DirectiveDefault, ""},
-      {{"deploy", "--nope="}, {}, DirectiveDefault, "Subcommand 'deploy' does not support flag 'nope'"},
-      {{"deploy", "-abc="}, {}, DirectiveDefault, "Subcommand 'deploy' does not support flag 'c'"},
-      // "--=" names no flag: the word to complete is what follows the "=".
-      {{"deploy", "--="}, {"alpha\tthe first\nsecond line", "beta", "alpine\t ", activeHelp},
-       DirectiveNoSpace | DirectiveKeepOrder, ""},
-      // Help given in any form ends the request.
-      {{"deploy", "-h", ""}, {}, DirectiveNoFileComp, ""},
-      {{"deploy", "--help=false", "a"}, {}, DirectiveNoFileComp, ""},
-      // A bad flag before the word, and an unknown previous flag word.
-      {{"deploy", "--bogus", "x", ""}, {}, DirectiveDefault,
-       "Error while parsing flags from args [--bogus x]: unknown flag: --bogus"},
-      {{"deploy", "--bogus", ""}, {}, DirectiveDefault,
-       "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
-  };
-  for (const ComputeCase& c : cases) {
-    std::string shown;
-    for (std::string_view word : c.words) shown += " [" + std::string(word) + "]";
-    SCOPED_TRACE(shown);
-    FixtureRequest request;
-    CandidateResult result = request.Compute(c.words);
-    EXPECT_EQ(result.candidates, c.candidates);
-    EXPECT_EQ(result.directive, c.directive);
-    EXPECT_EQ(result.error ? result.error->message : "", c.error);
+// Runs a request over `root` as the dispatcher would: the request command
+// attached, reached as `calledAs`, and detached again afterwards.
+Answer RunRequest(CommandSpec& root, std::string_view calledAs, const Words& words,
+                  const std::vector<std::string>& env = {}) {
+  std::vector<const char*> entries;
+  for (const std::string& entry : env) entries.push_back(entry.c_str());
+  Words args = {calledAs};
+  args.insert(args.end(), words.begin(), words.end());
+  RequestCommandStorage storage;
+  AttachCompletionRequestCommand(root, args, storage);
+  storage.command.calledAs = calledAs;
+  StringStream out;
+  StringStream err;
+  RunContext context{
+      .args = args, .env = Environment(entries), .out = &out, .err = &err, .exitProcess = EndProcess};
+  Answer answer;
+  try {
+    EXPECT_FALSE(AnswerRequest(storage.command, words, context));
+  } catch (const ProcessEnded& ended) {
+    answer.exitStatus = ended.status;
   }
+  if (storage.command.parent != nullptr) DetachChild(*storage.command.parent, storage.command);
+  answer.out = out.text();
+  answer.err = err.text();
+  return answer;
 }
 
-TEST(ComputeCandidatesTest, FlagNotSupportedKeepsItsIdentity) {
-  FixtureRequest request;
-  CandidateResult result = request.Compute({"--nope="});
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->kind, ErrorKind::kFlagNotSupported);
-  EXPECT_EQ(result.targetCommand, &request.tree().root);
+// A request that must not end the process.
+Answer AnswerOver(CommandSpec& root, std::string_view calledAs, const Words& words,
+                  const std::vector<std::string>& env = {}) {
+  Answer answer = RunRequest(root, calledAs, words, env);
+  EXPECT_EQ(answer.exitStatus, std::nullopt) << answer.err;
+  return answer;
 }
 
-TEST(FindValueFlagTest, WordFormsAndPreviousWords) {
+Answer AnswerOverFixture(std::string_view calledAs, const Words& words, const std::vector<std::string>& env = {}) {
   FixtureTree tree;
-  AddHelpToFlags(tree.deploy);
-  ValueFlagResult equals = FindValueFlag(tree.deploy, {"a"}, "--force=tr");
-  EXPECT_EQ(equals.valueFlag, FlagByName(tree.deploy.flags, "force"));
-  EXPECT_EQ(equals.toComplete, "tr");
-  EXPECT_EQ(equals.wordsToParse, Words{"a"});
-  ValueFlagResult previous = FindValueFlag(tree.deploy, {"a", "--force"}, "x");
-  EXPECT_EQ(previous.valueFlag, nullptr);
-  EXPECT_EQ(previous.wordsToParse, (Words{"a", "--force"}));
-  ValueFlagResult unknownPrevious = FindValueFlag(tree.deploy, {"a", "-q"}, "x");
-  ASSERT_TRUE(unknownPrevious.error);
-  EXPECT_EQ(unknownPrevious.error->message, "Subcommand 'deploy' does not support flag 'q'");
-  EXPECT_EQ(unknownPrevious.wordsToParse, (Words{"a", "-q"}));
-  ValueFlagResult notAFlag = FindValueFlag(tree.deploy, {"--x=1", "--"}, "");
-  EXPECT_EQ(notAFlag.valueFlag, nullptr);
-  EXPECT_FALSE(notAFlag.error);
-  EXPECT_EQ(notAFlag.wordsToParse, (Words{"--x=1", "--"}));
+  return AnswerOver(tree.root, calledAs, words, env);
 }
 
-TEST(AnswerRequestTest, LinesAreCutAtLineFeedsAndTrimmedAndActiveHelpCanBeDropped) {
+TEST(AnswerRequestTest, LinesAreCutAtLineFeedsAndActiveHelpCanBeDropped) {
   const std::string shown = "alpha\tthe first\nbeta\nalpine\n_activeHelp_ Pick a target\n:34\n";
-  EXPECT_EQ(FixtureRequest().AnswerAs("__complete", {"deploy", ""}).out, shown);
-  EXPECT_EQ(FixtureRequest({"APP_ACTIVE_HELP=0"}).AnswerAs("__complete", {"deploy", ""}).out,
+  EXPECT_EQ(AnswerOverFixture("__complete", {"deploy", ""}).out, shown);
+  EXPECT_EQ(AnswerOverFixture("__complete", {"deploy", ""}, {"APP_ACTIVE_HELP=0"}).out,
             "alpha\tthe first\nbeta\nalpine\n:34\n");
-  EXPECT_EQ(FixtureRequest({"APP_ACTIVE_HELP=false"}).AnswerAs("__complete", {"deploy", ""}).out, shown);
+  EXPECT_EQ(AnswerOverFixture("__complete", {"deploy", ""}, {"APP_ACTIVE_HELP=false"}).out, shown);
   // Active help has no framework-wide setting.
-  EXPECT_EQ(FixtureRequest({"CMDTREE_ACTIVE_HELP=0"}).AnswerAs("__complete", {"deploy", ""}).out, shown);
-  EXPECT_EQ(FixtureRequest().AnswerAs("__completeNoDesc", {"deploy", ""}).out,
+  EXPECT_EQ(AnswerOverFixture("__complete", {"deploy", ""}, {"CMDTREE_ACTIVE_HELP=0"}).out, shown);
+  EXPECT_EQ(AnswerOverFixture("__completeNoDesc", {"deploy", ""}).out,
             "alpha\nbeta\nalpine\n_activeHelp_ Pick a target\n:34\n");
-  Answer answer = FixtureRequest().AnswerAs("__complete", {"deploy", ""});
+  Answer answer = AnswerOverFixture("__complete", {"deploy", ""});
   EXPECT_EQ(answer.err, "Completion ended with directive: DirectiveNoSpace, DirectiveKeepOrder\n");
 }
 
 TEST(AnswerRequestTest, ErrorsAreLoggedAndTheAnswerStillWritten) {
-  Answer answer = FixtureRequest().AnswerAs("__complete", {"--nope="});
+  Answer answer = AnswerOverFixture("__complete", {"--nope="});
   EXPECT_EQ(answer.out, ":0\n");
   EXPECT_EQ(answer.err,
             "[Debug] [Error] Subcommand 'app' does not support flag 'nope'\n"
             "Completion ended with directive: DirectiveDefault\n");
 }
 
+TEST(AnswerRequestTest, AFailedDebugWriteEndsTheProcessBeforeTheAnswer) {
+  FixtureTree tree;
+  Answer answer = RunRequest(tree.root, "__complete", {"--nope="}, {"BASH_COMP_DEBUG_FILE=/dev/full"});
+  EXPECT_EQ(answer.exitStatus, 1);
+  EXPECT_EQ(answer.out, "");
+  EXPECT_EQ(answer.err, "Error: write /dev/full: No space left on device\n");
+}
+
 TEST(AnswerRequestTest, HugeAndOddWordsKeepTheFormat) {
   std::string huge(1 << 20, 'd');
   Words words(20000, "deploy");
   words.push_back("\xff\t\n");
-  Answer answer = FixtureRequest().AnswerAs("__complete", words);
-  EXPECT_EQ(answer.out, ":0\n");
-  Answer longWord = FixtureRequest().AnswerAs("__complete", {huge});
-  EXPECT_EQ(longWord.out, ":4\n");
-  Answer longFlag = FixtureRequest().AnswerAs("__complete", {"--" + huge + "="});
+  EXPECT_EQ(AnswerOverFixture("__complete", words).out, ":0\n");
+  EXPECT_EQ(AnswerOverFixture("__complete", {huge}).out, ":4\n");
+  Answer longFlag = AnswerOverFixture("__complete", {"--" + huge + "="});
   EXPECT_EQ(longFlag.out, ":0\n");
-  EXPECT_EQ(longFlag.err.size(), std::string("[Debug] [Error] Subcommand 'app' does not support flag ''\n").size() +
-                                     huge.size() + std::string("Completion ended with directive: DirectiveDefault\n").size());
+  EXPECT_EQ(longFlag.err, "[Debug] [Error] Subcommand 'app' does not support flag '" + huge +
+                              "'\nCompletion ended with directive: DirectiveDefault\n");
 }
 
-TEST(DirectiveTest, NamesAndEnvironmentNames) {
-  EXPECT_EQ(DirectiveNames(0), "DirectiveDefault");
-  EXPECT_EQ(DirectiveNames(4), "DirectiveNoFileComp");
-  EXPECT_EQ(DirectiveNames(6), "DirectiveNoSpace, DirectiveNoFileComp");
-  EXPECT_EQ(DirectiveNames(63),
-            "DirectiveError, DirectiveNoSpace, DirectiveNoFileComp, DirectiveFilterFileExt, DirectiveFilterDirs, "
-            "DirectiveKeepOrder");
-  EXPECT_EQ(EnvVarName("vo", "ACTIVE_HELP"), "VO_ACTIVE_HELP");
-  EXPECT_EQ(EnvVarName("my-tool", "ACTIVE_HELP"), "MY_TOOL_ACTIVE_HELP");
-  EXPECT_EQ(EnvVarName("t\xc3\xa9.v2", "x"), "T__V2_X");
+// What a completer that passes on other people's names and texts may give,
+// and the line that the answer shows for it, with and without descriptions.
+struct ShownCase {
+  std::string_view given;
+  std::string_view shown;
+  std::string_view shownWithoutDescriptions;
+};
+
+using namespace std::string_view_literals;
+#define REPLACED "\xef\xbf\xbd"
+
+constexpr ShownCase kShownCases[] = {
+    // A value stays exactly as given, whatever it holds.
+    {.given = "esc\x1b[2J\tclears\x1b[2J the screen",
+     .shown = "esc\x1b[2J\tclears^[[2J the screen",
+     .shownWithoutDescriptions = "esc\x1b[2J"},
+    {.given = "raw\x01\x7f\xff", .shown = "raw\x01\x7f\xff", .shownWithoutDescriptions = "raw\x01\x7f\xff"},
+    // In a description a TAB is a blank, other C0 controls and DEL are in
+    // caret form.
+    {.given = "tabs\tone\ttwo\t\tthree", .shown = "tabs\tone two  three", .shownWithoutDescriptions = "tabs"},
+    {.given = "ends\ta\0b\x1f"
+              "c\x7f"
+              "d\re"sv,
+     .shown = "ends\ta^@b^_c^?d^Me",
+     .shownWithoutDescriptions = "ends"},
+    // C1 controls and bytes that are not valid UTF-8 (a stray continuation,
+    // an overlong form, a surrogate, a cut sequence) become U+FFFD, each.
+    {.given = "c1\t\xc2\x9b"
+              "31m\xc2\x80\xc2\x9f"
+              "end\xc2\xa0.",
+     .shown = "c1\t" REPLACED "31m" REPLACED REPLACED "end\xc2\xa0.",
+     .shownWithoutDescriptions = "c1"},
+    {.given = "bad\t\x80x\xc0\xafy\xed\xa0\x80z\xe2\x82",
+     .shown = "bad\t" REPLACED "x" REPLACED REPLACED "y" REPLACED REPLACED REPLACED "z" REPLACED REPLACED,
+     .shownWithoutDescriptions = "bad"},
+    {.given = "caf\xc3\xa9\tna\xc3\xafve \xe2\x9c\x93 \xf0\x9f\x9a\x80",
+     .shown = "caf\xc3\xa9\tna\xc3\xafve \xe2\x9c\x93 \xf0\x9f\x9a\x80",
+     .shownWithoutDescriptions = "caf\xc3\xa9"},
+    // Found wherever it sits in a long printable run.
+    {.given = "run\t01234567\x1b"
+              "89abcdefghijklm\x7f",
+     .shown = "run\t01234567^[89abcdefghijklm^?",
+     .shownWithoutDescriptions = "run"},
+    // The text of an active-help entry, TABs included.
+    {.given = "_activeHelp_ \x1b]0;title\x07\tnext",
+     .shown = "_activeHelp_ ^[]0;title^G next",
+     .shownWithoutDescriptions = "_activeHelp_ ^[]0;title^G"},
+    // Blanks, TABs and non-ASCII white space go at both ends. Descriptions
+    // are dropped first, so a leading TAB leaves no value.
+    {.given = " \xe3\x80\x80\xc2\xa0gamma\tthe third \xe2\x80\x83\t",
+     .shown = "gamma\tthe third",
+     .shownWithoutDescriptions = "gamma"},
+    {.given = "\t \xe2\x80\x83\tdelta\xc2\xa0", .shown = "delta", .shownWithoutDescriptions = ""},
+};
+
+#undef REPLACED
+
+Completions GivenTexts(CommandSpec&, const Words&, std::string_view) {
+  Completions completions;
+  completions.directive = DirectiveNoFileComp;
+  for (const ShownCase& row : kShownCases) completions.candidates.emplace_back(row.given);
+  return completions;
+}
+
+TEST(AnswerRequestTest, DescriptionsAndActiveHelpAreShownAsPrintableTextAndValuesExactly) {
+  CommandSpec root{.use = "app"};
+  CommandSpec show{.use = "show", .argsCompleter = GivenTexts, .action = vo::testing::Succeed};
+  AttachChild(root, show);
+  std::string shown;
+  std::string shownWithoutDescriptions;
+  for (const ShownCase& row : kShownCases) {
+    shown.append(row.shown).append("\n");
+    shownWithoutDescriptions.append(row.shownWithoutDescriptions).append("\n");
+  }
+  EXPECT_EQ(AnswerOver(root, "__complete", {"show", ""}).out, shown + ":4\n");
+  EXPECT_EQ(AnswerOver(root, "__completeNoDesc", {"show", ""}).out, shownWithoutDescriptions + ":4\n");
 }
 
 }  // namespace

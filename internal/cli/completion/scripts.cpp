@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "internal/cli/completion/directive.h"
-#include "internal/cli/completion/request.h"
+#include "internal/cli/completion/settings.h"
 #include "internal/cli/completion/template.h"
+#include "internal/cli/directive.h"
 
 namespace vo::cli::completion {
 

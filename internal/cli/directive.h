@@ -1,9 +1,10 @@
-// The bit set that ends every completion answer.
+// The bit set that ends every completion answer. It lives here, below the
+// completion code, because a command's argsCompleter returns one.
 #pragma once
 
 #include <string>
 
-namespace vo::cli::completion {
+namespace vo::cli {
 
 using CompletionDirective = unsigned;
 
@@ -19,4 +20,4 @@ inline constexpr CompletionDirective DirectiveKeepOrder = 32;
 // "DirectiveDefault" when none is set.
 std::string DirectiveNames(CompletionDirective directive);
 
-}  // namespace vo::cli::completion
+}  // namespace vo::cli

@@ -1,8 +1,8 @@
-#include "internal/cli/completion/directive.h"
+#include "internal/cli/directive.h"
 
 #include <string_view>
 
-namespace vo::cli::completion {
+namespace vo::cli {
 
 std::string DirectiveNames(CompletionDirective directive) {
   static constexpr std::string_view kNames[] = {
@@ -18,4 +18,4 @@ std::string DirectiveNames(CompletionDirective directive) {
   return names.empty() ? std::string("DirectiveDefault") : names;
 }
 
-}  // namespace vo::cli::completion
+}  // namespace vo::cli

@@ -1,0 +1,216 @@
+#include "internal/cli/completion/candidates.h"
+
+#include <algorithm>
+
+#include "internal/cli/lookup.h"
+
+namespace vo::cli::completion {
+
+namespace {
+
+// "[a b c]": words separated by single spaces inside square brackets.
+std::string ListText(const Words& words) {
+  std::string text = "[";
+  for (size_t index = 0; index < words.size(); ++index) {
+    if (index > 0) text += ' ';
+    text += words[index];
+  }
+  text += ']';
+  return text;
+}
+
+// A word with the form of a flag: "--x…" (three characters or more) or "-x…".
+bool HasFlagForm(std::string_view word) {
+  return (word.size() >= 3 && word.starts_with("--")) || (word.size() >= 2 && word[0] == '-' && word[1] != '-');
+}
+
+FlagSpec* LookUpFlag(CommandSpec& command, std::string_view name) {
+  // No flag of this tree is inherited, so the command's own table is all.
+  if (name.size() == 1) {
+    FlagSpec* flag = FlagByShorthand(command.flags, name[0]);
+    if (flag == nullptr) return nullptr;
+    name = flag->name;
+  }
+  return FlagByName(command.flags, name);
+}
+
+bool AnyFlagChanged(const FlagTable& table) {
+  return std::any_of(table.flags.begin(), table.flags.end(), [](const FlagSpec& flag) { return flag.changed; });
+}
+
+CandidateResult Failure(CommandSpec& target, Error error) {
+  CandidateResult result;
+  result.targetCommand = &target;
+  result.error = std::move(error);
+  return result;
+}
+
+CandidateResult NoCandidates(CommandSpec& target, CompletionDirective directive) {
+  CandidateResult result;
+  result.targetCommand = &target;
+  result.directive = directive;
+  return result;
+}
+
+struct RequestFlagParse {
+  MaybeError error;
+  // Off when the words already hold "--": a word that begins with "-" is
+  // then completed as a positional word.
+  bool flagCompletion = true;
+};
+
+// Parses the words twice, with a "--" appended and as they are. After an
+// earlier "--" the appended one counts as one more positional word.
+RequestFlagParse ParseRequestFlags(FlagTable& flags, const Words& wordsToParse) {
+  Words withEnd = wordsToParse;
+  withEnd.push_back("--");
+  (void)ParseFlagWords(flags, withEnd);
+  size_t positionalWithEnd = flags.positionalWords.size();
+  RequestFlagParse parse;
+  if (MaybeError error = ParseFlagWords(flags, wordsToParse)) {
+    parse.error = MakeError("Error while parsing flags from args " + ListText(wordsToParse) + ": " + error->message);
+    return parse;
+  }
+  parse.flagCompletion = positionalWithEnd <= flags.positionalWords.size();
+  return parse;
+}
+
+// The automatic help flag among the parsed words, with any value.
+bool HelpWasGiven(FlagTable& flags) {
+  FlagSpec* help = FlagByName(flags, "help");
+  return help != nullptr && help->autoAdded && help->changed;
+}
+
+bool CompletesFlagName(const ValueFlagResult& valueFlag, bool flagCompletion) {
+  std::string_view word = valueFlag.toComplete;
+  return valueFlag.valueFlag == nullptr && flagCompletion && word.starts_with('-') &&
+         word.find('=') == std::string_view::npos;
+}
+
+// The flags not given yet whose long or short form begins with `word`.
+CandidateResult FlagNameCompletion(CommandSpec& target, std::string_view word) {
+  CandidateResult result = NoCandidates(target, DirectiveNoFileComp);
+  for (const FlagSpec& flag : target.flags.flags) {
+    if (!flag.changed) FlagNameCandidates(flag, word, result.candidates);
+  }
+  if (result.candidates.size() == 1 && result.candidates.front().ends_with('=')) result.directive = DirectiveNoSpace;
+  return result;
+}
+
+// Every available child counts for the directive, matching or not.
+void AppendSubcommands(CommandSpec& target, std::string_view toComplete, CandidateResult& result) {
+  std::vector<CommandSpec*> children = target.children;
+  std::stable_sort(children.begin(), children.end(),
+                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
+  for (CommandSpec* child : children) {
+    if (!child->Available()) continue;
+    result.directive = DirectiveNoFileComp;
+    if (!child->Name().starts_with(toComplete)) continue;
+    std::string candidate(child->Name());
+    candidate += '\t';
+    candidate += child->shortText;
+    result.candidates.push_back(std::move(candidate));
+  }
+}
+
+// A positional word, or the value of a flag: subcommands while the line
+// holds neither, then what the target's argsCompleter offers.
+CandidateResult ArgumentCompletion(CommandSpec& target, const ValueFlagResult& valueFlag, bool flagCompletion) {
+  CandidateResult result = NoCandidates(target, DirectiveDefault);
+  const Words& positional = target.flags.positionalWords;
+  if (valueFlag.valueFlag != nullptr) {
+    // No flag of this tree completes its values.
+    if (flagCompletion) return result;
+  } else if (positional.empty() && !AnyFlagChanged(target.flags)) {
+    AppendSubcommands(target, valueFlag.toComplete, result);
+  }
+  if (target.argsCompleter != nullptr) {
+    Completions completions = target.argsCompleter(target, positional, valueFlag.toComplete);
+    for (std::string& candidate : completions.candidates) result.candidates.push_back(std::move(candidate));
+    result.directive = completions.directive;
+  }
+  return result;
+}
+
+}  // namespace
+
+CandidateResult ComputeCandidates(CommandSpec& root, const Words& words) {
+  std::string_view wordToComplete = words.back();
+  LookupResult lookup = FindCommand(root, Words(words.begin(), words.end() - 1));
+  CommandSpec& target = *lookup.target;
+  AddHelpToFlags(target);
+
+  ValueFlagResult valueFlag = FindValueFlag(target, lookup.words, wordToComplete);
+  RequestFlagParse parse = ParseRequestFlags(target.flags, valueFlag.wordsToParse);
+  if (parse.error) return Failure(target, std::move(*parse.error));
+  // A missing flag after "--" is no error: that word is positional.
+  if (valueFlag.error && (valueFlag.error->kind != ErrorKind::kFlagNotSupported || parse.flagCompletion)) {
+    return Failure(target, std::move(*valueFlag.error));
+  }
+  if (HelpWasGiven(target.flags)) return NoCandidates(target, DirectiveNoFileComp);
+  if (CompletesFlagName(valueFlag, parse.flagCompletion)) return FlagNameCompletion(target, valueFlag.toComplete);
+  return ArgumentCompletion(target, valueFlag, parse.flagCompletion);
+}
+
+Error FlagNotSupported(std::string_view commandName, std::string_view flagName) {
+  std::string message = "Subcommand '";
+  message += commandName;
+  message += "' does not support flag '";
+  message += flagName;
+  message += "'";
+  return Error{ErrorKind::kFlagNotSupported, std::move(message)};
+}
+
+Completions NoFileCandidates(CommandSpec&, const Words&, std::string_view) { return {{}, DirectiveNoFileComp}; }
+
+ValueFlagResult FindValueFlag(CommandSpec& targetCommand, const Words& remaining, std::string_view toComplete) {
+  ValueFlagResult result{nullptr, remaining, toComplete, std::nullopt};
+  std::string_view flagName;
+  bool equalsForm = false;
+  if (toComplete.starts_with('-')) {
+    size_t equals = toComplete.find('=');
+    if (equals == std::string_view::npos) return result;
+    equalsForm = true;
+    result.toComplete = toComplete.substr(equals + 1);
+    std::string_view before = toComplete.substr(0, equals);
+    flagName = before.starts_with("--") ? before.substr(2) : before.substr(before.size() - 1);
+  }
+  if (flagName.empty() && !remaining.empty()) {
+    std::string_view last = remaining.back();
+    if (HasFlagForm(last) && last.find('=') == std::string_view::npos) {
+      flagName = last.starts_with("--") ? last.substr(2) : last.substr(last.size() - 1);
+      result.wordsToParse.pop_back();
+    }
+  }
+  if (flagName.empty()) return result;
+
+  FlagSpec* flag = LookUpFlag(targetCommand, flagName);
+  if (flag == nullptr) {
+    return ValueFlagResult{nullptr, remaining, toComplete, FlagNotSupported(targetCommand.Name(), flagName)};
+  }
+  if (!equalsForm && !flag->noOptDefault.empty()) {
+    // A boolean flag in the previous word takes no value from this one.
+    result.wordsToParse = remaining;
+    return result;
+  }
+  result.valueFlag = flag;
+  return result;
+}
+
+void FlagNameCandidates(const FlagSpec& flag, std::string_view toComplete, std::vector<std::string>& candidates) {
+  if (flag.hidden) return;
+  std::string longForm = "--";
+  longForm += flag.name;
+  if (std::string_view(longForm).starts_with(toComplete)) {
+    candidates.push_back(longForm + '\t' + flag.usage);
+  }
+  if (!flag.shorthand.empty()) {
+    std::string shortForm = "-";
+    shortForm += flag.shorthand;
+    if (std::string_view(shortForm).starts_with(toComplete)) {
+      candidates.push_back(shortForm + '\t' + flag.usage);
+    }
+  }
+}
+
+}  // namespace vo::cli::completion

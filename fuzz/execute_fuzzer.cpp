@@ -68,14 +68,8 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
   vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::rootCmd, context);
   Run run;
   run.request = result.commandName == "__complete";
-  if (result.error) {
-    // As main does: the bare message once more.
-    run.message = result.error->message;
-    (void)err.Write(run.message + "\n");
-    run.status = 1;
-  } else {
-    run.status = 0;
-  }
+  if (result.error) run.message = result.error->message;
+  run.status = vo::cli::FinishRun(context, result.error);
   run.out = out.text();
   run.err = err.text();
   return run;

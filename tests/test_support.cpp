@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "internal/cli/dispatch.h"
 #include "internal/cmd/root/root.h"
 
 namespace vo::testing {
@@ -137,13 +138,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<s
   };
   RunResult result;
   try {
-    cli::MaybeError error = root::Execute(context);
-    if (error) {
-      (void)err.Write(error->message + "\n");
-      result.status = 1;
-    } else {
-      result.status = 0;
-    }
+    result.status = cli::FinishRun(context, root::Execute(context));
   } catch (int status) {
     result.status = status;
   }

@@ -64,4 +64,17 @@ void DetachChild(CommandSpec& parent, CommandSpec& child) {
   child.parent = nullptr;
 }
 
+std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
+  std::vector<const CommandSpec*> children(command.children.begin(), command.children.end());
+  std::stable_sort(children.begin(), children.end(),
+                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
+  return children;
+}
+
+void ResetRunState(CommandSpec& command) {
+  command.calledAs = {};
+  ResetFlags(command.flags);
+  for (CommandSpec* child : command.children) ResetRunState(*child);
+}
+
 }  // namespace vo::cli

@@ -39,11 +39,6 @@ std::string ReadFile(const fs::path& path) {
 }
 
 const std::string kNoSpace = "No space left on device";
-const std::string kShellCandidatesAnswer =
-    "bash\tGenerate the autocompletion script for bash\n"
-    "fish\tGenerate the autocompletion script for fish\n"
-    "powershell\tGenerate the autocompletion script for powershell\n"
-    "zsh\tGenerate the autocompletion script for zsh\n:4\n";
 
 TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
   TempDir dir;
@@ -55,15 +50,14 @@ TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
 
   RunResult failed = RunVo({"__complete", "--x="}, {.env = env});
   EXPECT_EQ(failed.out, ":0\n");
-  EXPECT_EQ(ReadFile(log), "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n");
+  EXPECT_EQ(ReadFile(log), kFlagXLogLine);
   mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(fs::status(log).permissions(), static_cast<fs::perms>(0644 & ~mask));
 
   RunVo({"__complete", "--foo", ""}, {.env = env});
   EXPECT_EQ(ReadFile(log),
-            "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
-            "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
+            kFlagXLogLine + "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
 }
 
 TEST(DebugFileTest, UnopenableFilesAreSkipped) {
@@ -77,8 +71,7 @@ TEST(DebugFileTest, UnopenableFilesAreSkipped) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ":0\n");
     EXPECT_EQ(result.err,
-              "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
-              "Completion ended with directive: DirectiveDefault\n");
+              kFlagXLogLine + kNoteDefault);
   }
 }
 

@@ -35,7 +35,4 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<s
 // text, an empty line, and the bare message.
 std::string ErrorOutput(const std::string& message, const std::string& usage);
 
-inline const std::string kRootHelp = "Multi-cloud CLI, like jt for cloud providers\n\n";
-inline const std::string kRootUsage = "Usage:\n\nFlags:\n  -h, --help   help for vo\n";
-
 }  // namespace vo::testing

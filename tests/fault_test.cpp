@@ -158,6 +158,19 @@ TEST(ScaleTest, ManyAndHugeWordsAsAProcess) {
   EXPECT_EQ(RunVo({"__complete", "completion", longest}).out, ":4\n");
 }
 
+// An exception that escapes: vo's own handler names it and aborts, without
+// the runtime's demangling handler, in whatever link mode this build uses.
+TEST(TerminateTest, AnEscapedExceptionIsNamedAndAborts) {
+  RunResult error = RunProgram(VO_TERMINATE_PROBE, {"out of probes"});
+  EXPECT_EQ(error.err, "vo: terminated: out of probes\n");
+  EXPECT_EQ(error.signal, SIGABRT);
+  RunResult other = RunProgram(VO_TERMINATE_PROBE, {"int"});
+  EXPECT_EQ(other.err, "vo: terminated\n");
+  EXPECT_EQ(other.signal, SIGABRT);
+  // vo links the same handler as the probe.
+  EXPECT_NE(ReadFile(VO_BINARY).find("vo: terminated"), std::string::npos);
+}
+
 TEST(InProcessTest, NoWordsAtAllAndRepeatedRuns) {
   EXPECT_EQ(RunInProcess({}).out, kRootHelp);
   // The static root is left as it was found: a run that attached the

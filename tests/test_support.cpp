@@ -49,9 +49,14 @@ void Drain(int outFd, int errFd, RunResult& result) {
 }  // namespace
 
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options) {
-  std::vector<std::string> argv = {VO_BINARY};
+  return RunProgram(VO_BINARY, args, options);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const ProcessOptions& options) {
+  std::vector<std::string> argv = {program};
   if (options.asNobody) {
-    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", VO_BINARY};
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
   }
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = options.env;

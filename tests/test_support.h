@@ -27,6 +27,9 @@ struct ProcessOptions {
   bool stdoutPipeClosed = false;  // standard output is a pipe whose reader is gone
 };
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options = {});
+// The same for another program of the build.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const ProcessOptions& options = {});
 
 // Runs ExecuteRoot on rootCmd in this process, as main does.
 RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});

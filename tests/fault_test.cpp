@@ -70,8 +70,7 @@ TEST(DebugFileTest, UnopenableFilesAreSkipped) {
     RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path}});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ":0\n");
-    EXPECT_EQ(result.err,
-              kFlagXLogLine + kNoteDefault);
+    EXPECT_EQ(result.err, kFlagXLogLine + kNoteDefault);
   }
 }
 

@@ -27,8 +27,7 @@ inline cli::MaybeError Succeed(cli::CommandSpec&, const cli::Words&, cli::RunCon
 
 // Writes what the run gave it, such as "deploy x --force as d": its
 // positional words, its force flag when set, and the word it was called as.
-inline cli::MaybeError ReportDeploy(cli::CommandSpec& command, const cli::Words& positional,
-                                    cli::RunContext& context) {
+inline cli::MaybeError ReportDeploy(cli::CommandSpec& command, const cli::Words& positional, cli::RunContext& context) {
   std::string report = "deploy";
   for (std::string_view word : positional) {
     report += ' ';

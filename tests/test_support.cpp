@@ -52,8 +52,7 @@ RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& opti
   return RunProgram(VO_BINARY, args, options);
 }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const ProcessOptions& options) {
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options) {
   std::vector<std::string> argv = {program};
   if (options.asNobody) {
     argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program};

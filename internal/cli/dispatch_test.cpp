@@ -125,8 +125,7 @@ TEST(TreeBetweenRunsTest, TheCompletionCommandsLeaveWithTheirRun) {
   EXPECT_FALSE(script.out.empty());
   ExpectAsDefined(tree);
   // Without them the root lists only its own children, and deploy still runs.
-  EXPECT_EQ(RunOn(tree, {"__complete", ""}).out,
-            "config\tConfigure things\ndeploy\tDeploy things\n:4\n");
+  EXPECT_EQ(RunOn(tree, {"__complete", ""}).out, "config\tConfigure things\ndeploy\tDeploy things\n:4\n");
   ExpectAsDefined(tree);
   EXPECT_EQ(RunOn(tree, {"deploy", "x"}).out, "deploy x as deploy\n");
 }

@@ -134,14 +134,15 @@ inline const std::string kRequestUsage =
     "Flags:\n"
     "  -h, --help   help for __complete\n";
 
-// The shell names that `vo __complete completion ''` offers, and its answer.
-inline const std::string kShellCandidates =
+// The answer to `vo __complete completion ''`: the shell names with their
+// descriptions, and without them.
+inline const std::string kShellCandidatesAnswer =
     "bash\tGenerate the autocompletion script for bash\n"
     "fish\tGenerate the autocompletion script for fish\n"
     "powershell\tGenerate the autocompletion script for powershell\n"
-    "zsh\tGenerate the autocompletion script for zsh\n";
-inline const std::string kShellCandidatesAnswer = kShellCandidates + ":4\n";
-inline const std::string kShellNamesAnswer = "bash\nfish\npowershell\nzsh\n:4\n";  // without descriptions
+    "zsh\tGenerate the autocompletion script for zsh\n"
+    ":4\n";
+inline const std::string kShellNamesAnswer = "bash\nfish\npowershell\nzsh\n:4\n";
 
 inline const std::string kNoteDefault = "Completion ended with directive: DirectiveDefault\n";
 inline const std::string kNoteNoFile = "Completion ended with directive: DirectiveNoFileComp\n";

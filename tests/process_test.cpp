@@ -155,9 +155,9 @@ TEST(ProcessTest, CompletionCommandInvocations) {
   for (const Invocation& invocation : cases) ExpectRun(invocation);
 }
 
+// bash's help is among the completion command's invocations.
 TEST(ProcessTest, ShellHelpTexts) {
   const Invocation cases[] = {
-      {.args = {"completion", "bash", "--help"}, .out = kBashHelp},
       {.args = {"completion", "zsh", "--help"}, .out = kZshHelp},
       {.args = {"completion", "fish", "-h"}, .out = kFishHelp},
       {.args = {"completion", "powershell", "-h"}, .out = kPowerShellHelp},
@@ -177,20 +177,20 @@ TEST(ProcessTest, BooleanSpellingsOnAFlag) {
 }
 
 TEST(ProcessTest, CompletionRequests) {
+  const std::string rootFlags = "--help\thelp for vo\n-h\thelp for vo\n:4\n";
+  const std::string tooFewWords = ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage);
   const Invocation cases[] = {
       {.args = {"__complete", ""}, .out = ":0\n", .err = kNoteDefault},
       {.args = {"__complete", "comp"}, .out = ":0\n", .err = kNoteDefault},
       {.args = {"__complete", "completion"}, .out = ":0\n", .err = kNoteDefault},
-      {.args = {"__complete", "-"}, .out = "--help\thelp for vo\n-h\thelp for vo\n:4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "-"}, .out = rootFlags, .err = kNoteNoFile},
       {.args = {"__complete", "--h"}, .out = "--help\thelp for vo\n:4\n", .err = kNoteNoFile},
       {.args = {"__complete", "-h"}, .out = "-h\thelp for vo\n:4\n", .err = kNoteNoFile},
       {.args = {"__complete", "-h", ""}, .out = ":4\n", .err = kNoteNoFile},
       {.args = {"__complete", "--help", ""}, .out = ":4\n", .err = kNoteNoFile},
       {.args = {"__complete", "--help=false", ""}, .out = ":4\n", .err = kNoteNoFile},
       {.args = {"__complete", "--help="}, .out = ":0\n", .err = kNoteDefault},
-      {.args = {"__complete", "__complete", "-"},
-       .out = "--help\thelp for vo\n-h\thelp for vo\n:4\n",
-       .err = kNoteNoFile},
+      {.args = {"__complete", "__complete", "-"}, .out = rootFlags, .err = kNoteNoFile},
       {.args = {"__complete", "--foo", ""},
        .out = ":0\n",
        .err = "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" + kNoteDefault},
@@ -199,12 +199,8 @@ TEST(ProcessTest, CompletionRequests) {
        .out = ":0\n",
        .err = "[Debug] [Error] Subcommand 'vo' does not support flag 'c'\n" + kNoteDefault},
       {.args = {"__complete", "--h="}, .out = ":0\n", .err = kNoteDefault},
-      {.args = {"__complete"},
-       .err = ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage),
-       .status = 1},
-      {.args = {"__completeNoDesc"},
-       .err = ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage),
-       .status = 1},
+      {.args = {"__complete"}, .err = tooFewWords, .status = 1},
+      {.args = {"__completeNoDesc"}, .err = tooFewWords, .status = 1},
       {.args = {"__complete", "completion", ""}, .out = kShellCandidatesAnswer, .err = kNoteNoFile},
       {.args = {"__complete", "completion", "z"},
        .out = "zsh\tGenerate the autocompletion script for zsh\n:4\n",

@@ -77,6 +77,7 @@ void DetachChild(CommandSpec& parent, CommandSpec& child);
 // The children in ascending byte order of name; children of the same name
 // keep the order in which they were attached.
 std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command);
+std::vector<CommandSpec*> ChildrenByName(CommandSpec& command);
 
 // Clears what a run leaves on `command` and every command below it: calledAs,
 // and in each flag table the help flag, the values, the changed marks and

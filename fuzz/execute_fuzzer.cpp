@@ -11,8 +11,10 @@
 //     TAB; standard error is an optional error log line (then no candidates
 //     and directive 0) and the note naming the directive;
 //   - any other run with status 0: some output and nothing on standard error;
-//   - the same input run again gives the same bytes, and rootCmd is left as
-//     it was found.
+//   - the same input run again gives the same bytes, and every command of
+//     rootCmd's tree is left as it was found: the same children under the
+//     same parents, no calledAs, no help flag added, every flag at its
+//     default and unchanged, no positional words.
 //
 // Input: one byte whose bits 0, 1 and 2 say which of VO_COMPLETION_DESCRIPTIONS,
 // VO_ACTIVE_HELP and CMDTREE_COMPLETION_DESCRIPTIONS are set, then NUL-separated
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -68,17 +71,39 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
   vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::rootCmd, context);
   Run run;
   run.request = result.commandName == "__complete";
-  if (result.error) {
-    // As main does: the bare message once more.
-    run.message = result.error->message;
-    (void)err.Write(run.message + "\n");
-    run.status = 1;
-  } else {
-    run.status = 0;
-  }
+  if (result.error) run.message = result.error->message;
+  run.status = vo::cli::FinishRun(context, result.error);
   run.out = out.text();
   run.err = err.text();
   return run;
+}
+
+// Each command of the tree with its children, parents before children.
+using TreeShape = std::vector<std::pair<const vo::cli::CommandSpec*, std::vector<vo::cli::CommandSpec*>>>;
+
+void CollectShape(const vo::cli::CommandSpec& command, TreeShape& shape) {
+  shape.emplace_back(&command, command.children);
+  for (const vo::cli::CommandSpec* child : command.children) CollectShape(*child, shape);
+}
+
+TreeShape ShapeOf(const vo::cli::CommandSpec& root) {
+  TreeShape shape;
+  CollectShape(root, shape);
+  return shape;
+}
+
+void CheckNoRunState(const vo::cli::CommandSpec& command, const vo::cli::CommandSpec* parent) {
+  const std::string path = command.Path();
+  Check(command.parent == parent, "a command under another parent after the run", path);
+  Check(command.calledAs.empty(), "calledAs left after the run", path);
+  Check(command.flags.positionalWords.empty(), "positional words left after the run", path);
+  for (const vo::cli::FlagSpec& flag : command.flags.flags) {
+    Check(!flag.autoAdded, "the help flag left after the run", path);
+    Check(!flag.changed, "a changed mark left after the run", path + " --" + std::string(flag.name));
+    Check(flag.value == (flag.defaultText == "true"), "a flag value left after the run",
+          path + " --" + std::string(flag.name));
+  }
+  for (const vo::cli::CommandSpec* child : command.children) CheckNoRunState(*child, &command);
 }
 
 bool IsFalseText(std::string_view text) {
@@ -166,6 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The program's own setting decides unless it is unset or empty.
   const bool descriptionsOff = IsFalseText(settings[0].empty() ? settings[2] : settings[0]);
 
+  const vo::cli::CommandSpec& root = vo::root::rootCmd;
+  const TreeShape before = ShapeOf(root);
   const Run run = RunOnce(args, environment);
   Check(run.status == 0 || run.status == 1, "status is neither 0 nor 1");
   if (run.status == 1) {
@@ -177,10 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(run.err.empty(), "a successful run wrote to standard error", run.err);
   }
 
-  const vo::cli::CommandSpec& root = vo::root::rootCmd;
-  Check(root.children.empty() && root.flags.flags.empty() && root.flags.positionalWords.empty() &&
-            root.calledAs.empty() && root.parent == nullptr,
-        "rootCmd is not as it was before the run");
+  Check(ShapeOf(root) == before, "the tree's commands or children differ after the run");
+  CheckNoRunState(root, nullptr);
   const Run again = RunOnce(args, environment);
   Check(again.status == run.status && again.out == run.out, "a second run gives other output",
         Compare("first", run.out, "second", again.out));

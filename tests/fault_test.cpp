@@ -39,11 +39,6 @@ std::string ReadFile(const fs::path& path) {
 }
 
 const std::string kNoSpace = "No space left on device";
-const std::string kShellCandidatesAnswer =
-    "bash\tGenerate the autocompletion script for bash\n"
-    "fish\tGenerate the autocompletion script for fish\n"
-    "powershell\tGenerate the autocompletion script for powershell\n"
-    "zsh\tGenerate the autocompletion script for zsh\n:4\n";
 
 TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
   TempDir dir;
@@ -55,15 +50,14 @@ TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
 
   RunResult failed = RunVo({"__complete", "--x="}, {.env = env});
   EXPECT_EQ(failed.out, ":0\n");
-  EXPECT_EQ(ReadFile(log), "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n");
+  EXPECT_EQ(ReadFile(log), kFlagXLogLine);
   mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(fs::status(log).permissions(), static_cast<fs::perms>(0644 & ~mask));
 
   RunVo({"__complete", "--foo", ""}, {.env = env});
   EXPECT_EQ(ReadFile(log),
-            "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
-            "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
+            kFlagXLogLine + "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
 }
 
 TEST(DebugFileTest, UnopenableFilesAreSkipped) {
@@ -76,9 +70,7 @@ TEST(DebugFileTest, UnopenableFilesAreSkipped) {
     RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path}});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ":0\n");
-    EXPECT_EQ(result.err,
-              "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n"
-              "Completion ended with directive: DirectiveDefault\n");
+    EXPECT_EQ(result.err, kFlagXLogLine + kNoteDefault);
   }
 }
 
@@ -163,6 +155,19 @@ TEST(ScaleTest, ManyAndHugeWordsAsAProcess) {
   EXPECT_EQ(flag.err.size(), 2 * (std::string("unknown flag: ").size() + longest.size() + 1) +
                                  std::string("Error: ").size() + kRootUsage.size() + 1);
   EXPECT_EQ(RunVo({"__complete", "completion", longest}).out, ":4\n");
+}
+
+// An exception that escapes: vo's own handler names it and aborts, without
+// the runtime's demangling handler, in whatever link mode this build uses.
+TEST(TerminateTest, AnEscapedExceptionIsNamedAndAborts) {
+  RunResult error = RunProgram(VO_TERMINATE_PROBE, {"out of probes"});
+  EXPECT_EQ(error.err, "vo: terminated: out of probes\n");
+  EXPECT_EQ(error.signal, SIGABRT);
+  RunResult other = RunProgram(VO_TERMINATE_PROBE, {"int"});
+  EXPECT_EQ(other.err, "vo: terminated\n");
+  EXPECT_EQ(other.signal, SIGABRT);
+  // vo links the same handler as the probe.
+  EXPECT_NE(ReadFile(VO_BINARY).find("vo: terminated"), std::string::npos);
 }
 
 TEST(InProcessTest, NoWordsAtAllAndRepeatedRuns) {

@@ -1,10 +1,12 @@
 // A command tree richer than vo's own: aliases, nested available and hidden
 // children, a command that is not available, flags with and without
-// shorthand, a hidden flag, a default of true, and an argsCompleter that also
-// yields an active-help entry.
+// shorthand, a hidden flag, a default of true, an argsCompleter that also
+// yields an active-help entry, and an action that reports what it was given.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/cli/command.h"
 
@@ -23,7 +25,37 @@ inline cli::Completions DeployTargets(cli::CommandSpec&, const cli::Words& posit
 
 inline cli::MaybeError Succeed(cli::CommandSpec&, const cli::Words&, cli::RunContext&) { return std::nullopt; }
 
+// Writes what the run gave it, such as "deploy x --force as d": its
+// positional words, its force flag when set, and the word it was called as.
+inline cli::MaybeError ReportDeploy(cli::CommandSpec& command, const cli::Words& positional, cli::RunContext& context) {
+  std::string report = "deploy";
+  for (std::string_view word : positional) {
+    report += ' ';
+    report += word;
+  }
+  if (cli::FlagByName(command.flags, "force")->value) report += " --force";
+  report += " as ";
+  report += command.calledAs;
+  report += '\n';
+  return context.out->Write(report);
+}
+
 inline constexpr std::string_view kDeployAliases[] = {"d", "dep"};
+
+// The help of deploy, once the help flag is in its table.
+inline const std::string kDeployHelp =
+    "Deploy things\n"
+    "\n"
+    "Usage:\n"
+    "  app deploy [target] [flags]\n"
+    "\n"
+    "Aliases:\n"
+    "  deploy, d, dep\n"
+    "\n"
+    "Flags:\n"
+    "      --dry-run   only show\n"
+    "  -f, --force     skip checks\n"
+    "  -h, --help      help for deploy\n";
 
 struct FixtureTree {
   cli::CommandSpec root{.use = "app", .shortText = "A fixture app", .longText = "App does things.\n \t\xc2\xa0\n"};
@@ -31,7 +63,7 @@ struct FixtureTree {
                           .aliases = kDeployAliases,
                           .shortText = "Deploy things",
                           .argsCompleter = DeployTargets,
-                          .action = Succeed};
+                          .action = ReportDeploy};
   cli::CommandSpec config{.use = "config", .shortText = "Configure things"};
   cli::CommandSpec configGet{.use = "get", .shortText = "Show a setting", .action = Succeed};
   cli::CommandSpec configSet{.use = "set", .shortText = "Change a setting", .hidden = true, .action = Succeed};
@@ -53,6 +85,11 @@ struct FixtureTree {
     cli::AttachChild(root, secretTool);
     cli::AttachChild(root, empty);
   }
+  // Every command of the tree, parents before their children.
+  std::vector<cli::CommandSpec*> Commands() {
+    return {&root, &deploy, &config, &configGet, &configSet, &secretTool, &empty};
+  }
+
   FixtureTree(const FixtureTree&) = delete;
   FixtureTree& operator=(const FixtureTree&) = delete;
 };

@@ -18,13 +18,11 @@ std::string Golden(const std::string& name) {
   return text.str();
 }
 
-const std::string kMaybeCause = "ParseBoolText: parsing \"maybe\": invalid syntax";
-
 struct Invocation {
   std::vector<std::string> args;
-  std::string out;
-  std::string err;
-  int status;
+  std::string out = {};
+  std::string err = {};
+  int status = 0;
 };
 
 void ExpectRun(const Invocation& invocation) {
@@ -39,58 +37,60 @@ void ExpectRun(const Invocation& invocation) {
 
 TEST(ProcessTest, RootInvocations) {
   const Invocation cases[] = {
-      {{}, kRootHelp, "", 0},
-      {{"foo", "bar"}, kRootHelp, "", 0},
-      {{"help"}, kRootHelp, "", 0},
-      {{"-h"}, kRootHelp, "", 0},
-      {{"--help"}, kRootHelp, "", 0},
-      {{"-hh"}, kRootHelp, "", 0},
-      {{"--help=false"}, kRootHelp, "", 0},
-      {{"-h=0"}, kRootHelp, "", 0},
-      {{"--", "--bogus"}, kRootHelp, "", 0},
-      {{"-h", "completion"}, kRootHelp, "", 0},
-      {{"--help", "completion"}, kRootHelp, "", 0},
-      {{"Completion"}, kRootHelp, "", 0},
-      {{"compl"}, kRootHelp, "", 0},
-      {{"comp"}, kRootHelp, "", 0},
-      {{""}, kRootHelp, "", 0},
-      {{"-"}, kRootHelp, "", 0},
-      {{"-test.v"}, kRootHelp, "", 0},
-      {{"-test."}, kRootHelp, "", 0},
-      {{"-htest.v"}, kRootHelp, "", 0},
-      {{"\xff\xfe", "\xc3"}, kRootHelp, "", 0},
-      {{"--bogus"}, "", ErrorOutput("unknown flag: --bogus", kRootUsage), 1},
-      {{"--bogus=1"}, "", ErrorOutput("unknown flag: --bogus", kRootUsage), 1},
-      {{"-x"}, "", ErrorOutput("unknown shorthand flag: 'x' in -x", kRootUsage), 1},
-      {{"-xh"}, "", ErrorOutput("unknown shorthand flag: 'x' in -xh", kRootUsage), 1},
-      {{"-hx"}, "", ErrorOutput("unknown shorthand flag: 'x' in -x", kRootUsage), 1},
-      {{"-help"}, "", ErrorOutput("unknown shorthand flag: 'e' in -elp", kRootUsage), 1},
-      {{"--h"}, "", ErrorOutput("unknown flag: --h", kRootUsage), 1},
-      {{"--Help"}, "", ErrorOutput("unknown flag: --Help", kRootUsage), 1},
-      {{"-h="}, "", ErrorOutput("unknown shorthand flag: '=' in -=", kRootUsage), 1},
-      {{"---x"}, "", ErrorOutput("bad flag syntax: ---x", kRootUsage), 1},
-      {{"--=x"}, "", ErrorOutput("bad flag syntax: --=x", kRootUsage), 1},
-      {{"-\xc3\xa9"}, "", ErrorOutput("unknown shorthand flag: '\xc3\x83' in -\xc3\xa9", kRootUsage), 1},
-      {{"-\xff"}, "", ErrorOutput("unknown shorthand flag: '\xc3\xbf' in -\xff", kRootUsage), 1},
-      {{"-\x01"}, "", ErrorOutput("unknown shorthand flag: '\\x01' in -\x01", kRootUsage), 1},
-      {{"--help=maybe"}, "", ErrorOutput("invalid argument \"maybe\" for \"-h, --help\" flag: " + kMaybeCause, kRootUsage), 1},
-      {{"--help=tRUE"}, "",
-       ErrorOutput("invalid argument \"tRUE\" for \"-h, --help\" flag: ParseBoolText: parsing \"tRUE\": invalid syntax",
-                   kRootUsage), 1},
-      {{"--help="}, "",
-       ErrorOutput("invalid argument \"\" for \"-h, --help\" flag: ParseBoolText: parsing \"\": invalid syntax", kRootUsage),
-       1},
-      {{"-h=false=x"}, "",
-       ErrorOutput("invalid argument \"false=x\" for \"-h, --help\" flag: ParseBoolText: parsing \"false=x\": invalid syntax",
-                   kRootUsage), 1},
-      {{"--help=true=x"}, "",
-       ErrorOutput("invalid argument \"true=x\" for \"-h, --help\" flag: ParseBoolText: parsing \"true=x\": invalid syntax",
-                   kRootUsage), 1},
-      {{"--bogus", "completion"}, "", ErrorOutput("unknown flag: --bogus", kRootUsage), 1},
-      {{"--bogus", "__complete", "x"}, "", ErrorOutput("unknown flag: --bogus", kRootUsage), 1},
-      {{"--help=\xff"}, "",
-       ErrorOutput("invalid argument \"\\xff\" for \"-h, --help\" flag: ParseBoolText: parsing \"\\xff\": invalid syntax",
-                   kRootUsage), 1},
+      {.args = {}, .out = kRootHelp},
+      {.args = {"foo", "bar"}, .out = kRootHelp},
+      {.args = {"help"}, .out = kRootHelp},
+      {.args = {"-h"}, .out = kRootHelp},
+      {.args = {"--help"}, .out = kRootHelp},
+      {.args = {"-hh"}, .out = kRootHelp},
+      {.args = {"--help=false"}, .out = kRootHelp},
+      {.args = {"-h=0"}, .out = kRootHelp},
+      {.args = {"--", "--bogus"}, .out = kRootHelp},
+      {.args = {"-h", "completion"}, .out = kRootHelp},
+      {.args = {"--help", "completion"}, .out = kRootHelp},
+      {.args = {"Completion"}, .out = kRootHelp},
+      {.args = {"compl"}, .out = kRootHelp},
+      {.args = {"comp"}, .out = kRootHelp},
+      {.args = {""}, .out = kRootHelp},
+      {.args = {"-"}, .out = kRootHelp},
+      {.args = {"-test.v"}, .out = kRootHelp},
+      {.args = {"-test."}, .out = kRootHelp},
+      {.args = {"-htest.v"}, .out = kRootHelp},
+      {.args = {"\xff\xfe", "\xc3"}, .out = kRootHelp},
+      {.args = {"--bogus"}, .err = ErrorOutput("unknown flag: --bogus", kRootUsage), .status = 1},
+      {.args = {"--bogus=1"}, .err = ErrorOutput("unknown flag: --bogus", kRootUsage), .status = 1},
+      {.args = {"-x"}, .err = ErrorOutput("unknown shorthand flag: 'x' in -x", kRootUsage), .status = 1},
+      {.args = {"-xh"}, .err = ErrorOutput("unknown shorthand flag: 'x' in -xh", kRootUsage), .status = 1},
+      {.args = {"-hx"}, .err = ErrorOutput("unknown shorthand flag: 'x' in -x", kRootUsage), .status = 1},
+      {.args = {"-help"}, .err = ErrorOutput("unknown shorthand flag: 'e' in -elp", kRootUsage), .status = 1},
+      {.args = {"--h"}, .err = ErrorOutput("unknown flag: --h", kRootUsage), .status = 1},
+      {.args = {"--Help"}, .err = ErrorOutput("unknown flag: --Help", kRootUsage), .status = 1},
+      {.args = {"-h="}, .err = ErrorOutput("unknown shorthand flag: '=' in -=", kRootUsage), .status = 1},
+      {.args = {"---x"}, .err = ErrorOutput("bad flag syntax: ---x", kRootUsage), .status = 1},
+      {.args = {"--=x"}, .err = ErrorOutput("bad flag syntax: --=x", kRootUsage), .status = 1},
+      {.args = {"-\xc3\xa9"},
+       .err = ErrorOutput("unknown shorthand flag: '\xc3\x83' in -\xc3\xa9", kRootUsage),
+       .status = 1},
+      {.args = {"-\xff"}, .err = ErrorOutput("unknown shorthand flag: '\xc3\xbf' in -\xff", kRootUsage), .status = 1},
+      {.args = {"-\x01"}, .err = ErrorOutput("unknown shorthand flag: '\\x01' in -\x01", kRootUsage), .status = 1},
+      {.args = {"--help=maybe"},
+       .err = ErrorOutput(InvalidBoolMessage("\"maybe\"", "-h, --help"), kRootUsage),
+       .status = 1},
+      {.args = {"--help=tRUE"},
+       .err = ErrorOutput(InvalidBoolMessage("\"tRUE\"", "-h, --help"), kRootUsage),
+       .status = 1},
+      {.args = {"--help="}, .err = ErrorOutput(InvalidBoolMessage("\"\"", "-h, --help"), kRootUsage), .status = 1},
+      {.args = {"-h=false=x"},
+       .err = ErrorOutput(InvalidBoolMessage("\"false=x\"", "-h, --help"), kRootUsage),
+       .status = 1},
+      {.args = {"--help=true=x"},
+       .err = ErrorOutput(InvalidBoolMessage("\"true=x\"", "-h, --help"), kRootUsage),
+       .status = 1},
+      {.args = {"--bogus", "completion"}, .err = ErrorOutput("unknown flag: --bogus", kRootUsage), .status = 1},
+      {.args = {"--bogus", "__complete", "x"}, .err = ErrorOutput("unknown flag: --bogus", kRootUsage), .status = 1},
+      {.args = {"--help=\xff"},
+       .err = ErrorOutput(InvalidBoolMessage("\"\\xff\"", "-h, --help"), kRootUsage),
+       .status = 1},
   };
   for (const Invocation& invocation : cases) ExpectRun(invocation);
 }
@@ -109,95 +109,114 @@ TEST(ProcessTest, BogusFlagStandardErrorLineByLine) {
 
 TEST(ProcessTest, CompletionCommandInvocations) {
   const Invocation cases[] = {
-      {{"completion"}, kCompletionHelp, "", 0},
-      {{"completion", "bsh"}, kCompletionHelp, "", 0},
-      {{"completion", "extra", "bash"}, kCompletionHelp, "", 0},
-      {{"completion", "--help"}, kCompletionHelp, "", 0},
-      {{"completion", "-h"}, kCompletionHelp, "", 0},
-      {{"completion", "bash", "--help"}, kBashHelp, "", 0},
-      {{"completion", "bash", "-h", "extra"}, kBashHelp, "", 0},
-      {{"completion", "--bogus"}, "", ErrorOutput("unknown flag: --bogus", kCompletionUsage), 1},
-      {{"completion", "--no-descriptions", "bash"}, "", ErrorOutput("unknown flag: --no-descriptions", kCompletionUsage), 1},
-      {{"-\xc3\xa9", "completion"}, "", ErrorOutput("unknown shorthand flag: '\xc3\x83' in -\xc3\xa9", kCompletionUsage), 1},
-      {{"completion", "bash", "extra"}, "",
-       ErrorOutput("unknown command \"extra\" for \"vo completion bash\"", kBashUsage), 1},
-      {{"completion", "bash", ""}, "", ErrorOutput("unknown command \"\" for \"vo completion bash\"", kBashUsage), 1},
-      {{"completion", "bash", "--", "--no-descriptions"}, "",
-       ErrorOutput("unknown command \"--no-descriptions\" for \"vo completion bash\"", kBashUsage), 1},
-      {{"completion", "zsh", "--no-descriptions=maybe"}, "",
-       ErrorOutput("invalid argument \"maybe\" for \"--no-descriptions\" flag: " + kMaybeCause, ShellUsage("zsh")), 1},
-      {{"completion", "fish", "\xff"}, "",
-       ErrorOutput("unknown command \"\\xff\" for \"vo completion fish\"", ShellUsage("fish")), 1},
-      {{"completion", "powershell", "--bogus"}, "", ErrorOutput("unknown flag: --bogus", ShellUsage("powershell")), 1},
-      {{"completion", "bash"}, Golden("bash"), "", 0},
-      {{"completion", "bash", "-h=0"}, Golden("bash"), "", 0},
-      {{"completion", "bash", "--no-descriptions"}, Golden("bash-no-descriptions"), "", 0},
-      {{"completion", "zsh", "--no-descriptions"}, Golden("zsh-no-descriptions"), "", 0},
-      {{"completion", "zsh", "--no-descriptions=false"}, Golden("zsh"), "", 0},
-      {{"completion", "fish"}, Golden("fish"), "", 0},
-      {{"completion", "powershell", "--no-descriptions=1"}, Golden("powershell-no-descriptions"), "", 0},
+      {.args = {"completion"}, .out = kCompletionHelp},
+      {.args = {"completion", "bsh"}, .out = kCompletionHelp},
+      {.args = {"completion", "extra", "bash"}, .out = kCompletionHelp},
+      {.args = {"completion", "--help"}, .out = kCompletionHelp},
+      {.args = {"completion", "-h"}, .out = kCompletionHelp},
+      {.args = {"completion", "bash", "--help"}, .out = kBashHelp},
+      {.args = {"completion", "bash", "-h", "extra"}, .out = kBashHelp},
+      {.args = {"completion", "--bogus"}, .err = ErrorOutput("unknown flag: --bogus", kCompletionUsage), .status = 1},
+      {.args = {"completion", "--no-descriptions", "bash"},
+       .err = ErrorOutput("unknown flag: --no-descriptions", kCompletionUsage),
+       .status = 1},
+      {.args = {"-\xc3\xa9", "completion"},
+       .err = ErrorOutput("unknown shorthand flag: '\xc3\x83' in -\xc3\xa9", kCompletionUsage),
+       .status = 1},
+      {.args = {"completion", "bash", "extra"},
+       .err = ErrorOutput("unknown command \"extra\" for \"vo completion bash\"", kBashUsage),
+       .status = 1},
+      {.args = {"completion", "bash", "a", "b"},
+       .err = ErrorOutput("unknown command \"a\" for \"vo completion bash\"", kBashUsage),
+       .status = 1},
+      {.args = {"completion", "bash", ""},
+       .err = ErrorOutput("unknown command \"\" for \"vo completion bash\"", kBashUsage),
+       .status = 1},
+      {.args = {"completion", "bash", "--", "--no-descriptions"},
+       .err = ErrorOutput("unknown command \"--no-descriptions\" for \"vo completion bash\"", kBashUsage),
+       .status = 1},
+      {.args = {"completion", "zsh", "--no-descriptions=maybe"},
+       .err = ErrorOutput(InvalidBoolMessage("\"maybe\"", "--no-descriptions"), ShellUsage("zsh")),
+       .status = 1},
+      {.args = {"completion", "fish", "\xff"},
+       .err = ErrorOutput("unknown command \"\\xff\" for \"vo completion fish\"", ShellUsage("fish")),
+       .status = 1},
+      {.args = {"completion", "powershell", "--bogus"},
+       .err = ErrorOutput("unknown flag: --bogus", ShellUsage("powershell")),
+       .status = 1},
+      {.args = {"completion", "bash"}, .out = Golden("bash")},
+      {.args = {"completion", "bash", "-h=0"}, .out = Golden("bash")},
+      {.args = {"completion", "bash", "--no-descriptions"}, .out = Golden("bash-no-descriptions")},
+      {.args = {"completion", "zsh", "--no-descriptions"}, .out = Golden("zsh-no-descriptions")},
+      {.args = {"completion", "zsh", "--no-descriptions=false"}, .out = Golden("zsh")},
+      {.args = {"completion", "fish"}, .out = Golden("fish")},
+      {.args = {"completion", "powershell", "--no-descriptions=1"}, .out = Golden("powershell-no-descriptions")},
   };
   for (const Invocation& invocation : cases) ExpectRun(invocation);
 }
 
+// bash's help is among the completion command's invocations.
 TEST(ProcessTest, ShellHelpTexts) {
-  for (const char* shell : {"zsh", "fish", "powershell"}) {
-    RunResult result = RunVo({"completion", shell, "--help"});
-    EXPECT_TRUE(result.out.ends_with("\n\n" + ShellUsage(shell))) << result.out;
-    EXPECT_TRUE(result.out.starts_with("Generate the autocompletion script for ")) << result.out;
-    EXPECT_EQ(result.status, 0);
-  }
-  EXPECT_TRUE(RunVo({"completion", "powershell", "-h"})
-                  .out.starts_with("Generate the autocompletion script for powershell.\n\nTo load completions in your "
-                                   "current shell session:\n\n\tvo completion powershell | Out-String | "
-                                   "Invoke-Expression\n\nTo load completions for every new session, add the output of "
-                                   "the above command\nto your powershell profile.\n\nUsage:\n"));
-  EXPECT_TRUE(RunVo({"completion", "zsh", "-h"})
-                  .out.starts_with("Generate the autocompletion script for the zsh shell.\n\nIf shell completion is not "
-                                   "already enabled in your environment you will need\nto enable it.  You can execute "
-                                   "the following once:\n\n\techo \"autoload -U compinit; compinit\" >> ~/.zshrc\n\n"));
+  const Invocation cases[] = {
+      {.args = {"completion", "zsh", "--help"}, .out = kZshHelp},
+      {.args = {"completion", "fish", "-h"}, .out = kFishHelp},
+      {.args = {"completion", "powershell", "-h"}, .out = kPowerShellHelp},
+  };
+  for (const Invocation& invocation : cases) ExpectRun(invocation);
 }
 
-const std::string kShellCandidates =
-    "bash\tGenerate the autocompletion script for bash\n"
-    "fish\tGenerate the autocompletion script for fish\n"
-    "powershell\tGenerate the autocompletion script for powershell\n"
-    "zsh\tGenerate the autocompletion script for zsh\n";
-const std::string kNoteDefault = "Completion ended with directive: DirectiveDefault\n";
-const std::string kNoteNoFile = "Completion ended with directive: DirectiveNoFileComp\n";
+// Every accepted spelling of true and false, on a flag of a runnable
+// command, where the value decides what is written.
+TEST(ProcessTest, BooleanSpellingsOnAFlag) {
+  for (const char* text : {"1", "t", "T", "true", "TRUE", "True"}) {
+    ExpectRun({.args = {"completion", "bash", std::string("--help=") + text}, .out = kBashHelp});
+  }
+  for (const char* text : {"0", "f", "F", "false", "FALSE", "False"}) {
+    ExpectRun({.args = {"completion", "bash", std::string("--help=") + text}, .out = Golden("bash")});
+  }
+}
 
 TEST(ProcessTest, CompletionRequests) {
+  const std::string rootFlags = "--help\thelp for vo\n-h\thelp for vo\n:4\n";
+  const std::string tooFewWords = ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage);
   const Invocation cases[] = {
-      {{"__complete", ""}, ":0\n", kNoteDefault, 0},
-      {{"__complete", "comp"}, ":0\n", kNoteDefault, 0},
-      {{"__complete", "completion"}, ":0\n", kNoteDefault, 0},
-      {{"__complete", "-"}, "--help\thelp for vo\n-h\thelp for vo\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "--h"}, "--help\thelp for vo\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "-h"}, "-h\thelp for vo\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "-h", ""}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "--help", ""}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "--help=false", ""}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "--help="}, ":0\n", kNoteDefault, 0},
-      {{"__complete", "__complete", "-"}, "--help\thelp for vo\n-h\thelp for vo\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "--foo", ""}, ":0\n",
-       "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" + kNoteDefault, 0},
-      {{"__complete", "--x="}, ":0\n", "[Debug] [Error] Subcommand 'vo' does not support flag 'x'\n" + kNoteDefault, 0},
-      {{"__complete", "-abc="}, ":0\n", "[Debug] [Error] Subcommand 'vo' does not support flag 'c'\n" + kNoteDefault, 0},
-      {{"__complete", "--h="}, ":0\n", kNoteDefault, 0},
-      {{"__complete"}, "", ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage), 1},
-      {{"__completeNoDesc"}, "", ErrorOutput("requires at least 1 arg(s), only received 0", kRequestUsage), 1},
-      {{"__complete", "completion", ""}, kShellCandidates + ":4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "z"}, "zsh\tGenerate the autocompletion script for zsh\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "x"}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "bash", ""}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "bash", "-"},
-       "--help\thelp for bash\n-h\thelp for bash\n--no-descriptions\tdisable completion descriptions\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "bash", "--no-descriptions", "-"}, "--help\thelp for bash\n-h\thelp for bash\n:4\n",
-       kNoteNoFile, 0},
-      {{"__complete", "completion", "bash", "--", "-"}, ":4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "bash", "--", "--x="}, ":4\n", kNoteNoFile, 0},
-      {{"__completeNoDesc", "completion", ""}, "bash\nfish\npowershell\nzsh\n:4\n", kNoteNoFile, 0},
-      {{"__complete", "completion", "\xff\n\t"}, ":4\n", kNoteNoFile, 0},
+      {.args = {"__complete", ""}, .out = ":0\n", .err = kNoteDefault},
+      {.args = {"__complete", "comp"}, .out = ":0\n", .err = kNoteDefault},
+      {.args = {"__complete", "completion"}, .out = ":0\n", .err = kNoteDefault},
+      {.args = {"__complete", "-"}, .out = rootFlags, .err = kNoteNoFile},
+      {.args = {"__complete", "--h"}, .out = "--help\thelp for vo\n:4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "-h"}, .out = "-h\thelp for vo\n:4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "-h", ""}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "--help", ""}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "--help=false", ""}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "--help="}, .out = ":0\n", .err = kNoteDefault},
+      {.args = {"__complete", "__complete", "-"}, .out = rootFlags, .err = kNoteNoFile},
+      {.args = {"__complete", "--foo", ""},
+       .out = ":0\n",
+       .err = "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n" + kNoteDefault},
+      {.args = {"__complete", "--x="}, .out = ":0\n", .err = kFlagXLogLine + kNoteDefault},
+      {.args = {"__complete", "-abc="},
+       .out = ":0\n",
+       .err = "[Debug] [Error] Subcommand 'vo' does not support flag 'c'\n" + kNoteDefault},
+      {.args = {"__complete", "--h="}, .out = ":0\n", .err = kNoteDefault},
+      {.args = {"__complete"}, .err = tooFewWords, .status = 1},
+      {.args = {"__completeNoDesc"}, .err = tooFewWords, .status = 1},
+      {.args = {"__complete", "completion", ""}, .out = kShellCandidatesAnswer, .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "z"},
+       .out = "zsh\tGenerate the autocompletion script for zsh\n:4\n",
+       .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "x"}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "bash", ""}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "bash", "-"},
+       .out = "--help\thelp for bash\n-h\thelp for bash\n--no-descriptions\tdisable completion descriptions\n:4\n",
+       .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "bash", "--no-descriptions", "-"},
+       .out = "--help\thelp for bash\n-h\thelp for bash\n:4\n",
+       .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "bash", "--", "-"}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "bash", "--", "--x="}, .out = ":4\n", .err = kNoteNoFile},
+      {.args = {"__completeNoDesc", "completion", ""}, .out = kShellNamesAnswer, .err = kNoteNoFile},
+      {.args = {"__complete", "completion", "\xff\n\t"}, .out = ":4\n", .err = kNoteNoFile},
   };
   for (const Invocation& invocation : cases) ExpectRun(invocation);
 }
@@ -208,18 +227,18 @@ TEST(ProcessTest, DescriptionSettings) {
     bool descriptions;
   };
   const Setting settings[] = {
-      {{"VO_COMPLETION_DESCRIPTIONS=false"}, false},
-      {{"VO_COMPLETION_DESCRIPTIONS=0"}, false},
-      {{"VO_COMPLETION_DESCRIPTIONS=true"}, true},
-      {{"VO_COMPLETION_DESCRIPTIONS=yes"}, true},
-      {{"CMDTREE_COMPLETION_DESCRIPTIONS=F"}, false},
-      {{"VO_COMPLETION_DESCRIPTIONS=", "CMDTREE_COMPLETION_DESCRIPTIONS=False"}, false},
-      {{"VO_COMPLETION_DESCRIPTIONS=T", "CMDTREE_COMPLETION_DESCRIPTIONS=0"}, true},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=false"}, .descriptions = false},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=0"}, .descriptions = false},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=true"}, .descriptions = true},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=yes"}, .descriptions = true},
+      {.env = {"CMDTREE_COMPLETION_DESCRIPTIONS=F"}, .descriptions = false},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=", "CMDTREE_COMPLETION_DESCRIPTIONS=False"}, .descriptions = false},
+      {.env = {"VO_COMPLETION_DESCRIPTIONS=T", "CMDTREE_COMPLETION_DESCRIPTIONS=0"}, .descriptions = true},
   };
   for (const Setting& setting : settings) {
     SCOPED_TRACE(setting.env.front());
     RunResult result = RunVo({"__complete", "completion", ""}, {.env = setting.env});
-    EXPECT_EQ(result.out, setting.descriptions ? kShellCandidates + ":4\n" : "bash\nfish\npowershell\nzsh\n:4\n");
+    EXPECT_EQ(result.out, setting.descriptions ? kShellCandidatesAnswer : kShellNamesAnswer);
   }
 }
 

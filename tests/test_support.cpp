@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "internal/cli/dispatch.h"
 #include "internal/cmd/root/root.h"
 
 namespace vo::testing {
@@ -48,9 +49,13 @@ void Drain(int outFd, int errFd, RunResult& result) {
 }  // namespace
 
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options) {
-  std::vector<std::string> argv = {VO_BINARY};
+  return RunProgram(VO_BINARY, args, options);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args, const ProcessOptions& options) {
+  std::vector<std::string> argv = {program};
   if (options.asNobody) {
-    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", VO_BINARY};
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
   }
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env = options.env;
@@ -137,13 +142,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<s
   };
   RunResult result;
   try {
-    cli::MaybeError error = root::Execute(context);
-    if (error) {
-      (void)err.Write(error->message + "\n");
-      result.status = 1;
-    } else {
-      result.status = 0;
-    }
+    result.status = cli::FinishRun(context, root::Execute(context));
   } catch (int status) {
     result.status = status;
   }

@@ -27,6 +27,9 @@ struct ProcessOptions {
   bool stdoutPipeClosed = false;  // standard output is a pipe whose reader is gone
 };
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options = {});
+// The same for another program of the build.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const ProcessOptions& options = {});
 
 // Runs ExecuteRoot on rootCmd in this process, as main does.
 RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
@@ -34,8 +37,5 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<s
 // The failure output of an error: the message after "Error: ", the usage
 // text, an empty line, and the bare message.
 std::string ErrorOutput(const std::string& message, const std::string& usage);
-
-inline const std::string kRootHelp = "Multi-cloud CLI, like jt for cloud providers\n\n";
-inline const std::string kRootUsage = "Usage:\n\nFlags:\n  -h, --help   help for vo\n";
 
 }  // namespace vo::testing

@@ -64,4 +64,27 @@ void DetachChild(CommandSpec& parent, CommandSpec& child) {
   child.parent = nullptr;
 }
 
+namespace {
+
+template <typename Pointer>
+std::vector<Pointer> SortedByName(const std::vector<CommandSpec*>& children) {
+  std::vector<Pointer> sorted(children.begin(), children.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](Pointer a, Pointer b) { return a->Name() < b->Name(); });
+  return sorted;
+}
+
+}  // namespace
+
+std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
+  return SortedByName<const CommandSpec*>(command.children);
+}
+
+std::vector<CommandSpec*> ChildrenByName(CommandSpec& command) { return SortedByName<CommandSpec*>(command.children); }
+
+void ResetRunState(CommandSpec& command) {
+  command.calledAs = {};
+  ResetFlags(command.flags);
+  for (CommandSpec* child : command.children) ResetRunState(*child);
+}
+
 }  // namespace vo::cli

@@ -1,5 +1,12 @@
 // The command tree: one CommandSpec per command, its argument rule, and
 // attaching and detaching children.
+//
+// Ownership: the tree holds views, never copies. The texts, aliases, flag
+// names, children and parents that a command points to, and the words that
+// a run stores in it (calledAs, positionalWords), belong to someone else, and
+// every view must outlive the run that uses it. A run changes the tree it
+// runs on; ResetRunState takes those changes back before the run's words and
+// its per-run commands are gone.
 #pragma once
 
 #include <optional>
@@ -52,7 +59,7 @@ struct CommandSpec {
   bool disableFlagsInUseLine = false;
   std::vector<CommandSpec*> children = {};
   CommandSpec* parent = nullptr;
-  std::string_view calledAs = {};
+  std::string_view calledAs = {};  // set by the run's lookup; views one of its words
 
   std::string_view Name() const;
   bool Runnable() const { return action != nullptr; }
@@ -65,5 +72,16 @@ struct CommandSpec {
 
 void AttachChild(CommandSpec& parent, CommandSpec& child);
 void DetachChild(CommandSpec& parent, CommandSpec& child);
+
+// The children in ascending byte order of name; children of the same name
+// keep the order in which they were attached.
+std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command);
+std::vector<CommandSpec*> ChildrenByName(CommandSpec& command);
+
+// Clears what a run leaves on `command` and every command below it: calledAs,
+// and in each flag table the help flag, the values, the changed marks and
+// the positional words. Attached children stay; whoever attached a command
+// for one run detaches it.
+void ResetRunState(CommandSpec& command);
 
 }  // namespace vo::cli

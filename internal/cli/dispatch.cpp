@@ -9,26 +9,35 @@ namespace vo::cli {
 
 namespace {
 
-// Puts the root back as it was before the run: the commands attached for the
-// run are gone, and so are the help flag and the values that parsing set.
-class RootRestorer {
+// One run on the tree. A run changes the static tree: the completion commands
+// hang under the root, the lookup writes calledAs on each command it passes,
+// and the commands that are run or completed get the help flag, flag values,
+// changed marks and positional words. RunScope owns the run's completion
+// commands and, when it ends, detaches them and resets the whole tree, so
+// that the next run finds it as it was defined. It does this in its
+// destructor's body, before its members are destroyed, so no declaration
+// order in the caller can leave a child pointing at freed storage.
+class RunScope {
  public:
-  explicit RootRestorer(CommandSpec& root)
-      : root_(root), flags_(root.flags), children_(root.children), calledAs_(root.calledAs) {}
-  ~RootRestorer() {
-    for (CommandSpec* child : root_.children) child->parent = nullptr;
-    root_.children = std::move(children_);
-    root_.flags = std::move(flags_);
-    root_.calledAs = calledAs_;
+  explicit RunScope(CommandSpec& root) : root_(root) {}
+  ~RunScope() {
+    DetachChild(root_, completionStorage_.completion);
+    DetachChild(root_, requestStorage_.command);
+    ResetRunState(root_);
   }
-  RootRestorer(const RootRestorer&) = delete;
-  RootRestorer& operator=(const RootRestorer&) = delete;
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+  // The commands of completion exist only for the runs that need them.
+  void AttachCompletionCommands(const Words& args) {
+    completion::AttachCompletionRequestCommand(root_, args, requestStorage_);
+    completion::AttachCompletionCommand(root_, args, completionStorage_);
+  }
 
  private:
   CommandSpec& root_;
-  FlagTable flags_;
-  std::vector<CommandSpec*> children_;
-  std::string_view calledAs_;
+  completion::RequestCommandStorage requestStorage_;
+  completion::CompletionCommandStorage completionStorage_;
 };
 
 }  // namespace
@@ -49,14 +58,8 @@ MaybeError RunCommand(CommandSpec& command, const Words& words, RunContext& cont
 
 ExecuteResult ExecuteRoot(CommandSpec& command, RunContext& context) {
   CommandSpec& root = command.Root();
-  // The commands of completion exist only for the run that needs them. Their
-  // storage must outlive the restorer, which detaches them.
-  completion::RequestCommandStorage requestStorage;
-  completion::CompletionCommandStorage completionStorage;
-  RootRestorer restorer(root);
-
-  completion::AttachCompletionRequestCommand(root, context.args, requestStorage);
-  completion::AttachCompletionCommand(root, context.args, completionStorage);
+  RunScope run(root);
+  run.AttachCompletionCommands(context.args);
 
   LookupResult lookup = FindCommand(root, context.args);
   CommandSpec& target = *lookup.target;
@@ -78,6 +81,14 @@ ExecuteResult ExecuteRoot(CommandSpec& command, RunContext& context) {
     return ExecuteResult{target.Name(), std::move(error)};
   }
   return ExecuteResult{target.Name(), std::nullopt};
+}
+
+int FinishRun(RunContext& context, const MaybeError& error) {
+  if (!error) return 0;
+  std::string line = error->message;
+  line += '\n';
+  (void)context.err->Write(line);
+  return 1;
 }
 
 }  // namespace vo::cli

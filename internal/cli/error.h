@@ -1,4 +1,7 @@
-// Failures travel as values. Only the dispatcher prints them.
+// Failures travel as values up to the dispatcher, which prints a run's error
+// once with the usage text; FinishRun then prints its bare message again.
+// The one exception is WriteOrExit, which reports a failed write and ends
+// the process at once.
 #pragma once
 
 #include <optional>

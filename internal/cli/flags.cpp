@@ -58,6 +58,8 @@ MaybeError ParseLongFlag(FlagTable& table, std::string_view word) {
 MaybeError ParseShortFlags(FlagTable& table, std::string_view word) {
   std::string_view letters = word.substr(1);
   while (!letters.empty()) {
+    // A test runner may pass its own -test.* flags to the program it starts;
+    // they are not this program's, so they are dropped without an error.
     if (letters.starts_with("test.")) return std::nullopt;
     unsigned char letter = static_cast<unsigned char>(letters[0]);
     FlagSpec* flag = FlagByShorthand(table, static_cast<char>(letter));
@@ -110,6 +112,16 @@ void AddHelpToFlags(CommandSpec& command) {
   usage += command.Name();
   DefineBoolFlag(command.flags, "help", "h", false, std::move(usage));
   FlagByName(command.flags, "help")->autoAdded = true;
+}
+
+void ResetFlags(FlagTable& table) {
+  std::erase_if(table.flags, [](const FlagSpec& flag) { return flag.autoAdded; });
+  for (FlagSpec& flag : table.flags) {
+    // DefineBoolFlag writes the default as the text that spells it.
+    flag.value = ParseBoolText(flag.defaultText) == BoolText::kTrue;
+    flag.changed = false;
+  }
+  table.positionalWords.clear();
 }
 
 FlagSpec* FlagByName(FlagTable& table, std::string_view name) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/cli/error.h"
-#include "internal/cli/io.h"
+#include "internal/cli/words.h"
 
 namespace vo::cli {
 
@@ -26,13 +26,20 @@ struct FlagSpec {
 };
 
 struct FlagTable {
-  std::vector<FlagSpec> flags;  // kept in ascending byte order of name
+  // In ascending byte order of name, which listings rely on: add flags only
+  // through DefineBoolFlag, which inserts each in its place.
+  std::vector<FlagSpec> flags;
   Words positionalWords;
 };
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
                     std::string usage);
 void AddHelpToFlags(CommandSpec& command);
+
+// Puts the table back as its definitions left it: the help flag that
+// AddHelpToFlags added is gone, every value is its default again, no flag is
+// marked changed and no positional word is kept.
+void ResetFlags(FlagTable& table);
 
 FlagSpec* FlagByName(FlagTable& table, std::string_view name);
 FlagSpec* FlagByShorthand(FlagTable& table, char shorthand);

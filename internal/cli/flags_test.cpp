@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/expected_texts.h"
+
 namespace vo::cli {
 namespace {
 
+using vo::testing::InvalidBoolMessage;
+
 struct ParseCase {
   Words words;
-  std::string error;  // empty: the parse succeeds
-  bool help;
-  bool verbose;
-  Words positional;
+  std::string error = {};  // empty: the parse succeeds
+  bool help = false;
+  bool verbose = false;
+  Words positional = {};
 };
 
 class ParseFlagWordsTest : public ::testing::Test {
@@ -23,51 +27,43 @@ class ParseFlagWordsTest : public ::testing::Test {
   FlagTable table;
 };
 
-TEST_F(ParseFlagWordsTest, Cases) {
-  const std::string invalid = "invalid argument ";
+TEST_F(ParseFlagWordsTest, WordsSetValuesAndPositionalsOrFailWithTheirMessage) {
   const ParseCase cases[] = {
-      {{}, "", false, false, {}},
-      {{"--help"}, "", true, false, {}},
-      {{"--help=true"}, "", true, false, {}},
-      {{"--help=1"}, "", true, false, {}},
-      {{"--help=T"}, "", true, false, {}},
-      {{"-h=t"}, "", true, false, {}},
-      {{"-h", "--help=False"}, "", false, false, {}},
-      {{"-h", "-h=0"}, "", false, false, {}},
-      {{"-hv"}, "", true, true, {}},
-      {{"-hh"}, "", true, false, {}},
-      {{"a", "-v", "", "-", "b"}, "", false, true, {"a", "", "-", "b"}},
-      {{"--", "-h", "--bogus", "--"}, "", false, false, {"-h", "--bogus", "--"}},
-      {{"x", "--", ""}, "", false, false, {"x", ""}},
-      {{"-test.v"}, "", false, false, {}},
-      {{"-test."}, "", false, false, {}},
-      {{"-htest.v"}, "", true, false, {}},
-      {{"-vtest.x", "y"}, "", false, true, {"y"}},
-      {{"-hx"}, "unknown shorthand flag: 'x' in -x", true, false, {}},
-      {{"-xh"}, "unknown shorthand flag: 'x' in -xh", false, false, {}},
-      {{"-help"}, "unknown shorthand flag: 'e' in -elp", true, false, {}},
-      {{"-h="}, "unknown shorthand flag: '=' in -=", true, false, {}},
-      {{"--h"}, "unknown flag: --h", false, false, {}},
-      {{"--Help"}, "unknown flag: --Help", false, false, {}},
-      {{"--bogus=1=2"}, "unknown flag: --bogus", false, false, {}},
-      {{"---x"}, "bad flag syntax: ---x", false, false, {}},
-      {{"--=x"}, "bad flag syntax: --=x", false, false, {}},
-      {{"--help=maybe"}, invalid + "\"maybe\" for \"-h, --help\" flag: ParseBoolText: parsing \"maybe\": invalid syntax",
-       false, false, {}},
-      {{"--help=tRUE"}, invalid + "\"tRUE\" for \"-h, --help\" flag: ParseBoolText: parsing \"tRUE\": invalid syntax",
-       false, false, {}},
-      {{"--help=yes"}, invalid + "\"yes\" for \"-h, --help\" flag: ParseBoolText: parsing \"yes\": invalid syntax",
-       false, false, {}},
-      {{"--help="}, invalid + "\"\" for \"-h, --help\" flag: ParseBoolText: parsing \"\": invalid syntax", false,
-       false, {}},
-      {{"-h=false=x"}, invalid + "\"false=x\" for \"-h, --help\" flag: ParseBoolText: parsing \"false=x\": invalid syntax",
-       false, false, {}},
-      {{"--no-descriptions=maybe"},
-       invalid + "\"maybe\" for \"--no-descriptions\" flag: ParseBoolText: parsing \"maybe\": invalid syntax", false,
-       false, {}},
+      {.words = {}},
+      {.words = {"--help"}, .help = true},
+      {.words = {"--help=true"}, .help = true},
+      {.words = {"--help=1"}, .help = true},
+      {.words = {"--help=T"}, .help = true},
+      {.words = {"-h=t"}, .help = true},
+      {.words = {"-h", "--help=False"}},
+      {.words = {"-h", "-h=0"}},
+      {.words = {"-hv"}, .help = true, .verbose = true},
+      {.words = {"-hh"}, .help = true},
+      {.words = {"a", "-v", "", "-", "b"}, .verbose = true, .positional = {"a", "", "-", "b"}},
+      {.words = {"--", "-h", "--bogus", "--"}, .positional = {"-h", "--bogus", "--"}},
+      {.words = {"x", "--", ""}, .positional = {"x", ""}},
+      {.words = {"-test.v"}},
+      {.words = {"-test."}},
+      {.words = {"-htest.v"}, .help = true},
+      {.words = {"-vtest.x", "y"}, .verbose = true, .positional = {"y"}},
+      {.words = {"-hx"}, .error = "unknown shorthand flag: 'x' in -x", .help = true},
+      {.words = {"-xh"}, .error = "unknown shorthand flag: 'x' in -xh"},
+      {.words = {"-help"}, .error = "unknown shorthand flag: 'e' in -elp", .help = true},
+      {.words = {"-h="}, .error = "unknown shorthand flag: '=' in -=", .help = true},
+      {.words = {"--h"}, .error = "unknown flag: --h"},
+      {.words = {"--Help"}, .error = "unknown flag: --Help"},
+      {.words = {"--bogus=1=2"}, .error = "unknown flag: --bogus"},
+      {.words = {"---x"}, .error = "bad flag syntax: ---x"},
+      {.words = {"--=x"}, .error = "bad flag syntax: --=x"},
+      {.words = {"--help=maybe"}, .error = InvalidBoolMessage("\"maybe\"", "-h, --help")},
+      {.words = {"--help=tRUE"}, .error = InvalidBoolMessage("\"tRUE\"", "-h, --help")},
+      {.words = {"--help=yes"}, .error = InvalidBoolMessage("\"yes\"", "-h, --help")},
+      {.words = {"--help="}, .error = InvalidBoolMessage("\"\"", "-h, --help")},
+      {.words = {"-h=false=x"}, .error = InvalidBoolMessage("\"false=x\"", "-h, --help")},
+      {.words = {"--no-descriptions=maybe"}, .error = InvalidBoolMessage("\"maybe\"", "--no-descriptions")},
       // Values applied before the failure stay set.
-      {{"-v", "a", "--bogus", "b"}, "unknown flag: --bogus", false, true, {"a"}},
-      {{"-\xc3\xa9"}, "unknown shorthand flag: '\xc3\x83' in -\xc3\xa9", false, false, {}},
+      {.words = {"-v", "a", "--bogus", "b"}, .error = "unknown flag: --bogus", .verbose = true, .positional = {"a"}},
+      {.words = {"-\xc3\xa9"}, .error = "unknown shorthand flag: '\xc3\x83' in -\xc3\xa9"},
   };
   for (const ParseCase& c : cases) {
     FlagTable fresh = table;

@@ -27,16 +27,12 @@ std::string UseLine(const CommandSpec& command) {
   return line;
 }
 
-std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
-  std::vector<const CommandSpec*> children(command.children.begin(), command.children.end());
-  std::stable_sort(children.begin(), children.end(),
-                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
-  return children;
-}
+// The narrowest name column of a command list; longer names widen it.
+constexpr size_t kMinimumNameWidth = 11;
 
 // Hidden children count toward the width even though they are not listed.
 size_t NameWidth(const CommandSpec& command) {
-  size_t width = 11;
+  size_t width = kMinimumNameWidth;
   for (const CommandSpec* child : command.children) width = std::max(width, child->Name().size());
   return width;
 }
@@ -66,12 +62,11 @@ void AppendAliases(std::string& text, const CommandSpec& command) {
 }  // namespace
 
 std::string RenderFlagList(const FlagTable& table) {
+  // The table is in order of name already.
   std::vector<const FlagSpec*> listed;
   for (const FlagSpec& flag : table.flags) {
     if (!flag.hidden) listed.push_back(&flag);
   }
-  std::stable_sort(listed.begin(), listed.end(),
-                   [](const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; });
 
   std::vector<std::string> leftParts;
   size_t longest = 0;

@@ -33,19 +33,7 @@ TEST(HelpTest, ParentWithAliasesHiddenChildrenAndDefaults) {
 TEST(HelpTest, RunnableChildWithAliases) {
   FixtureTree tree;
   AddHelpToFlags(tree.deploy);
-  EXPECT_EQ(RenderHelp(tree.deploy),
-            "Deploy things\n"
-            "\n"
-            "Usage:\n"
-            "  app deploy [target] [flags]\n"
-            "\n"
-            "Aliases:\n"
-            "  deploy, d, dep\n"
-            "\n"
-            "Flags:\n"
-            "      --dry-run   only show\n"
-            "  -f, --force     skip checks\n"
-            "  -h, --help      help for deploy\n");
+  EXPECT_EQ(RenderHelp(tree.deploy), vo::testing::kDeployHelp);
 }
 
 TEST(HelpTest, NestedParentListsOnlyAvailableChildren) {

@@ -6,13 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "internal/cli/error.h"
+#include "internal/cli/words.h"
 
 namespace vo::cli {
-
-using Words = std::vector<std::string_view>;
 
 class OutputStream {
  public:

@@ -17,18 +17,18 @@ TEST(CommandWordsTest, FlagWordsTakeTheNextWordDuringLookup) {
     Words expected;
   };
   Case cases[] = {
-      {{"a", "b"}, &table, {"a", "b"}},
-      {{"-h", "completion"}, &table, {}},
-      {{"-h", "x", "y"}, &table, {"y"}},
-      {{"--bogus", "x", "y", "z"}, &table, {"y", "z"}},
-      {{"--bogus=1", "x"}, &table, {"x"}},
-      {{"a", "--", "b"}, &table, {"a"}},
-      {{"", "-", "-abc", "-=", "x"}, &table, {"x"}},
-      {{"-\xc3\xa9", "completion"}, &table, {"completion"}},
-      {{"--verbose", "x"}, &withBool, {"x"}},
-      {{"-v", "x"}, &withBool, {"x"}},
-      {{"-q", "x", "y"}, &withBool, {"y"}},
-      {{"x", "--help"}, &table, {"x"}},
+      {.words = {"a", "b"}, .table = &table, .expected = {"a", "b"}},
+      {.words = {"-h", "completion"}, .table = &table, .expected = {}},
+      {.words = {"-h", "x", "y"}, .table = &table, .expected = {"y"}},
+      {.words = {"--bogus", "x", "y", "z"}, .table = &table, .expected = {"y", "z"}},
+      {.words = {"--bogus=1", "x"}, .table = &table, .expected = {"x"}},
+      {.words = {"a", "--", "b"}, .table = &table, .expected = {"a"}},
+      {.words = {"", "-", "-abc", "-=", "x"}, .table = &table, .expected = {"x"}},
+      {.words = {"-\xc3\xa9", "completion"}, .table = &table, .expected = {"completion"}},
+      {.words = {"--verbose", "x"}, .table = &withBool, .expected = {"x"}},
+      {.words = {"-v", "x"}, .table = &withBool, .expected = {"x"}},
+      {.words = {"-q", "x", "y"}, .table = &withBool, .expected = {"y"}},
+      {.words = {"x", "--help"}, .table = &table, .expected = {"x"}},
   };
   for (Case& c : cases) {
     EXPECT_EQ(CommandWords(c.words, *c.table), c.expected);
@@ -58,15 +58,24 @@ TEST(FindCommandTest, FollowsNamesAndAliasesExactly) {
     Words left;
   };
   Case cases[] = {
-      {{"deploy", "x"}, &testing::FixtureTree::deploy, "deploy", {"x"}},
-      {{"dep", "--force", "x"}, &testing::FixtureTree::deploy, "dep", {"--force", "x"}},
-      {{"--verbose", "d", "x"}, &testing::FixtureTree::deploy, "d", {"--verbose", "x"}},
-      {{"config", "get"}, &testing::FixtureTree::configGet, "get", {}},
-      {{"config", "set", "a"}, &testing::FixtureTree::configSet, "set", {"a"}},
-      {{"config", "extra", "get"}, &testing::FixtureTree::config, "config", {"extra", "get"}},
-      {{"Deploy"}, &testing::FixtureTree::root, "", {"Deploy"}},
-      {{"depl"}, &testing::FixtureTree::root, "", {"depl"}},
-      {{"-x", "deploy"}, &testing::FixtureTree::root, "", {"-x", "deploy"}},
+      {.words = {"deploy", "x"}, .target = &testing::FixtureTree::deploy, .calledAs = "deploy", .left = {"x"}},
+      {.words = {"dep", "--force", "x"},
+       .target = &testing::FixtureTree::deploy,
+       .calledAs = "dep",
+       .left = {"--force", "x"}},
+      {.words = {"--verbose", "d", "x"},
+       .target = &testing::FixtureTree::deploy,
+       .calledAs = "d",
+       .left = {"--verbose", "x"}},
+      {.words = {"config", "get"}, .target = &testing::FixtureTree::configGet, .calledAs = "get", .left = {}},
+      {.words = {"config", "set", "a"}, .target = &testing::FixtureTree::configSet, .calledAs = "set", .left = {"a"}},
+      {.words = {"config", "extra", "get"},
+       .target = &testing::FixtureTree::config,
+       .calledAs = "config",
+       .left = {"extra", "get"}},
+      {.words = {"Deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"Deploy"}},
+      {.words = {"depl"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"depl"}},
+      {.words = {"-x", "deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"-x", "deploy"}},
   };
   for (Case& c : cases) {
     testing::FixtureTree tree;

@@ -74,10 +74,7 @@ void Collect(CommandSpec& command, std::vector<CommandSpec*>& commands) {
   if (command.hidden) return;
   vo::cli::AddHelpToFlags(command);
   commands.push_back(&command);
-  std::vector<CommandSpec*> children = command.children;
-  std::stable_sort(children.begin(), children.end(),
-                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
-  for (CommandSpec* child : children) Collect(*child, commands);
+  for (CommandSpec* child : vo::cli::ChildrenByName(command)) Collect(*child, commands);
 }
 
 std::vector<const FlagSpec*> VisibleFlags(const CommandSpec& command) {

@@ -1,6 +1,7 @@
 #include "internal/cli/completion/candidates.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "internal/cli/lookup.h"
 
@@ -99,10 +100,7 @@ CandidateResult FlagNameCompletion(CommandSpec& target, std::string_view word) {
 
 // Every available child counts for the directive, matching or not.
 void AppendSubcommands(CommandSpec& target, std::string_view toComplete, CandidateResult& result) {
-  std::vector<CommandSpec*> children = target.children;
-  std::stable_sort(children.begin(), children.end(),
-                   [](const CommandSpec* a, const CommandSpec* b) { return a->Name() < b->Name(); });
-  for (CommandSpec* child : children) {
+  for (const CommandSpec* child : ChildrenByName(std::as_const(target))) {
     if (!child->Available()) continue;
     result.directive = DirectiveNoFileComp;
     if (!child->Name().starts_with(toComplete)) continue;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds vo and runs every test three times: a statically linked release
-# build, a dynamically linked release build, and a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the start-up
-# instruction budget, the fuzz targets and the packaging checks.
+# Checks the source format, then builds vo and runs every test three times:
+# a statically linked release build, a dynamically linked release build, and
+# a build under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# start-up instruction budget, the fuzz targets and the packaging checks.
 #
 # Installs what the tests need when it is missing and this runs as root;
 # otherwise it names what is missing. Under CI=true anything missing fails.
@@ -13,7 +13,7 @@ jobs=$(nproc)
 ci=${CI:-}
 
 packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
-          clang-14 libclang-rt-14-dev valgrind hyperfine lintian groff-base man-db dpkg-dev file)
+          clang-14 libclang-rt-14-dev clang-format-14 valgrind hyperfine lintian groff-base man-db dpkg-dev file)
 if ! bash "$root/tools/ensure-packages.sh" "${packages[@]}"; then
   echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
   [[ -z $ci ]] || exit 1
@@ -31,6 +31,9 @@ if ! command -v pwsh >/dev/null; then
   fi
 fi
 export POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off DOTNET_CLI_TELEMETRY_OPTOUT=1
+
+echo "== source format"
+bash "$root/tools/check-format.sh"
 
 run_suite() {
   local dir=$1

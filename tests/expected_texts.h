@@ -64,10 +64,14 @@ inline const std::string kBashHelp =
 // zsh, fish and powershell differ from bash in the use line's flags suffix.
 inline std::string ShellUsage(const std::string& shell) {
   return "Usage:\n"
-         "  vo completion " + shell + " [flags]\n"
+         "  vo completion " +
+         shell +
+         " [flags]\n"
          "\n"
          "Flags:\n"
-         "  -h, --help              help for " + shell + "\n"
+         "  -h, --help              help for " +
+         shell +
+         "\n"
          "      --no-descriptions   disable completion descriptions\n";
 }
 

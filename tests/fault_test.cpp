@@ -82,7 +82,8 @@ TEST(DebugFileTest, AFileTheUserCannotWriteIsSkipped) {
   std::ofstream(log) << "kept\n";
   fs::permissions(log, fs::perms(0644));
   for (const fs::path& path : {log, dir.path() / "new.log"}) {
-    RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path.string()}, .asNobody = true});
+    RunResult result =
+        RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path.string()}, .asNobody = true});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ":0\n");
   }

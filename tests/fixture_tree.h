@@ -67,8 +67,8 @@ struct FixtureTree {
   cli::CommandSpec config{.use = "config", .shortText = "Configure things"};
   cli::CommandSpec configGet{.use = "get", .shortText = "Show a setting", .action = Succeed};
   cli::CommandSpec configSet{.use = "set", .shortText = "Change a setting", .hidden = true, .action = Succeed};
-  cli::CommandSpec secretTool{.use = "internal-tool-long-name", .shortText = "Hidden", .hidden = true,
-                              .action = Succeed};
+  cli::CommandSpec secretTool{
+      .use = "internal-tool-long-name", .shortText = "Hidden", .hidden = true, .action = Succeed};
   cli::CommandSpec empty{.use = "empty", .shortText = "Neither runnable nor a parent"};
 
   FixtureTree() {

@@ -123,9 +123,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 }
 
 namespace {
-[[noreturn]] void ThrowExit(int status) {
-  throw status;
-}
+[[noreturn]] void ThrowExit(int status) { throw status; }
 }  // namespace
 
 RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {

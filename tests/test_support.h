@@ -11,8 +11,8 @@ namespace vo::testing {
 struct RunResult {
   std::string out;
   std::string err;
-  int status = -1;      // exit status, when the process exited
-  int signal = 0;       // the signal that ended it, if one did
+  int status = -1;  // exit status, when the process exited
+  int signal = 0;   // the signal that ended it, if one did
 };
 
 // Runs the built vo with exactly these argument words (after the program
@@ -21,7 +21,7 @@ struct ProcessOptions {
   std::vector<std::string> env = {};
   std::string stdoutPath = {};  // when set, standard output goes to this file
   std::string stderrPath = {};  // when set, standard error goes to this file
-  bool asNobody = false;  // run through setpriv as the unprivileged user nobody (needs root)
+  bool asNobody = false;        // run through setpriv as the unprivileged user nobody (needs root)
   bool closeStdout = false;
   bool ignoreSigpipe = false;
   bool stdoutPipeClosed = false;  // standard output is a pipe whose reader is gone

@@ -227,35 +227,28 @@ void WriteCompletion(std::ostream& page, const CommandSpec& root) {
        << "Each script asks " << Bold(program) << " itself for the candidates.\n"
        << ".TP\n.B bash\n"
        << "Needs the bash-completion package, which loads\n"
-       << PathLine("share/bash-completion/completions/" + program)
-       << "the first time " << Bold(program) << " is completed;\n"
-       << "Debian's default\n" << PathLine("~/.bashrc")
-       << "starts bash-completion.\n"
-       << Example("source <(" + program + " completion bash)")
-       << ".TP\n.B zsh\n"
+       << PathLine("share/bash-completion/completions/" + program) << "the first time " << Bold(program)
+       << " is completed;\n"
+       << "Debian's default\n"
+       << PathLine("~/.bashrc") << "starts bash-completion.\n"
+       << Example("source <(" + program + " completion bash)") << ".TP\n.B zsh\n"
        << "Needs the completion system, turned on once by the line\n"
        << ".B " << Unbroken("autoload -U compinit; compinit") << "\n"
-       << "in\n" << PathLine("~/.zshrc", ";")
-       << "it then finds\n" << PathLine("_" + program)
-       << "on the function path, in\n" << PathLine("share/zsh/site-functions")
-       << "or, for Debian's zsh, in\n" << PathLine("share/zsh/vendor-completions", ".")
-       << Example("source <(" + program + " completion zsh)")
+       << "in\n"
+       << PathLine("~/.zshrc", ";") << "it then finds\n"
+       << PathLine("_" + program) << "on the function path, in\n"
+       << PathLine("share/zsh/site-functions") << "or, for Debian's zsh, in\n"
+       << PathLine("share/zsh/vendor-completions", ".") << Example("source <(" + program + " completion zsh)")
        << ".TP\n.B fish\n"
        << "Needs nothing: fish loads\n"
-       << PathLine("share/fish/vendor_completions.d/" + program + ".fish")
-       << "by itself.\n"
-       << Example(program + " completion fish | source")
-       << ".TP\n.B PowerShell\n"
+       << PathLine("share/fish/vendor_completions.d/" + program + ".fish") << "by itself.\n"
+       << Example(program + " completion fish | source") << ".TP\n.B PowerShell\n"
        << "Needs a line in the profile, the file that\n.B $PROFILE\nnames;\n"
-       << PathLine("share/" + program + "/README")
-       << "gives the line that loads the installed script.\n"
-       << Example(program + " completion powershell | Out-String | Invoke-Expression")
-       << ".PP\n"
+       << PathLine("share/" + program + "/README") << "gives the line that loads the installed script.\n"
+       << Example(program + " completion powershell | Out-String | Invoke-Expression") << ".PP\n"
        << "The paths above are under the installation prefix:\n"
-       << PathLine("/usr")
-       << "for the Debian package,\n"
-       << PathLine("/usr/local")
-       << "by default for\n"
+       << PathLine("/usr") << "for the Debian package,\n"
+       << PathLine("/usr/local") << "by default for\n"
        << ".BR \"cmake \\-\\-install\" .\n"
        << "A script written with\n"
        << ".B \\-\\-no\\-descriptions\n"

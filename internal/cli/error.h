@@ -29,8 +29,6 @@ inline Error MakeError(std::string message) { return Error{ErrorKind::kMessage, 
 
 // The outcome that shows the help text; recognised by its kind, never its text.
 inline Error HelpRequested() { return Error{ErrorKind::kHelpRequested, "help requested"}; }
-inline bool IsHelpRequested(const MaybeError& error) {
-  return error && error->kind == ErrorKind::kHelpRequested;
-}
+inline bool IsHelpRequested(const MaybeError& error) { return error && error->kind == ErrorKind::kHelpRequested; }
 
 }  // namespace vo::cli

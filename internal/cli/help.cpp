@@ -20,8 +20,7 @@ std::string UseLine(const CommandSpec& command) {
     line += ' ';
   }
   line += command.use;
-  if (!command.disableFlagsInUseLine && HasFlagsToShow(command.flags) &&
-      line.find("[flags]") == std::string::npos) {
+  if (!command.disableFlagsInUseLine && HasFlagsToShow(command.flags) && line.find("[flags]") == std::string::npos) {
     line += " [flags]";
   }
   return line;

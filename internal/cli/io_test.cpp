@@ -11,10 +11,11 @@ TEST(EnvironmentTest, GetMatchesWholeNamesOnly) {
       "VO_ACTIVE",               // this entry's name is a prefix of the name
       "VO_ACTIVE_HELP",          // no "=": not an entry of that name
       "VO_ACTIVE_HELP=0",
-      "VO_ACTIVE_HELP=1",        // a later duplicate is not seen
+      "VO_ACTIVE_HELP=1",  // a later duplicate is not seen
       "EMPTY=",
       "=orphan",
-      "LONG=" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+      "LONG="
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
       nullptr,
       "AFTER_END=x",  // past the terminator
   };

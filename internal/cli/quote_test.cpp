@@ -31,8 +31,8 @@ TEST(QuoteTextTest, EscapesByClass) {
       // Printable beyond ASCII, combining marks included, stays as it is.
       {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac"sv, "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac"sv},
       {"e\xcc\x81 \xcc\x81\xcd\xaf"sv, "e\xcc\x81 \xcc\x81\xcd\xaf"sv},
-      {"\xf0\x9f\x98\x80"sv, "\xf0\x9f\x98\x80"sv},             // U+1F600, an emoji
-      {"\xef\xbf\xbd"sv, "\xef\xbf\xbd"sv},                     // U+FFFD written out is a valid character
+      {"\xf0\x9f\x98\x80"sv, "\xf0\x9f\x98\x80"sv},  // U+1F600, an emoji
+      {"\xef\xbf\xbd"sv, "\xef\xbf\xbd"sv},          // U+FFFD written out is a valid character
       // Code points inside the First/Last ranges of the database.
       {"\xe4\xb8\x80\xea\xb0\x80\xed\x9e\xa3"sv, "\xe4\xb8\x80\xea\xb0\x80\xed\x9e\xa3"sv},  // U+4E00 U+AC00 U+D7A3
       {"\xf0\xa0\x80\x80\xf0\xaa\x9b\x9f"sv, "\xf0\xa0\x80\x80\xf0\xaa\x9b\x9f"sv},          // U+20000 U+2A6DF
@@ -44,14 +44,14 @@ TEST(QuoteTextTest, EscapesByClass) {
       {"\xf3\xa0\x80\x81\xf3\xb0\x80\x80"sv, R"(\U000e0001\U000f0000)"sv},
       {"\xf4\x8f\xbf\xbf"sv, R"(\U0010ffff)"sv},
       // Invalid UTF-8: every byte that is not part of a valid sequence.
-      {"a\x80z\xbf"sv, R"(a\x80z\xbf)"sv},                          // lone continuation bytes
-      {"\xe2\x82"sv, R"(\xe2\x82)"sv},                              // truncated at the end
-      {"\xe2\x82z"sv, R"(\xe2\x82z)"sv},                            // truncated before ASCII
-      {"\xe2\x82\xac"sv.substr(0, 2), R"(\xe2\x82)"sv},               // truncated by the end of the view
-      {"\xf0\x9f\x98\xc3\xa9"sv, "\\xf0\\x9f\\x98\xc3\xa9"sv},      // truncated before a valid character
-      {"\xc0\xaf\xc1\xbf"sv, R"(\xc0\xaf\xc1\xbf)"sv},              // overlong two-byte forms
+      {"a\x80z\xbf"sv, R"(a\x80z\xbf)"sv},                              // lone continuation bytes
+      {"\xe2\x82"sv, R"(\xe2\x82)"sv},                                  // truncated at the end
+      {"\xe2\x82z"sv, R"(\xe2\x82z)"sv},                                // truncated before ASCII
+      {"\xe2\x82\xac"sv.substr(0, 2), R"(\xe2\x82)"sv},                 // truncated by the end of the view
+      {"\xf0\x9f\x98\xc3\xa9"sv, "\\xf0\\x9f\\x98\xc3\xa9"sv},          // truncated before a valid character
+      {"\xc0\xaf\xc1\xbf"sv, R"(\xc0\xaf\xc1\xbf)"sv},                  // overlong two-byte forms
       {"\xe0\x80\xaf\xe0\x9f\xbf"sv, R"(\xe0\x80\xaf\xe0\x9f\xbf)"sv},  // overlong three-byte forms
-      {"\xf0\x8f\xbf\xbf"sv, R"(\xf0\x8f\xbf\xbf)"sv},              // overlong four-byte form
+      {"\xf0\x8f\xbf\xbf"sv, R"(\xf0\x8f\xbf\xbf)"sv},                  // overlong four-byte form
       {"\xed\xa0\x80\xed\xbf\xbf"sv, R"(\xed\xa0\x80\xed\xbf\xbf)"sv},  // surrogates U+D800, U+DFFF
       {"\xf4\x90\x80\x80\xf5\x80\x80\x80"sv, R"(\xf4\x90\x80\x80\xf5\x80\x80\x80)"sv},  // above U+10FFFF
       {"\xfe\xff"sv, R"(\xfe\xff)"sv},
@@ -114,11 +114,10 @@ TEST(QuoteTextTest, DecodesExactlyTheShortestFormOfEachScalarValue) {
   // Overlong forms of every value that fits a shorter one.
   for (char32_t c = 0; c < 0x10000; ++c) {
     std::string forms[3];
-    forms[0] = {static_cast<char>(0xF0), static_cast<char>(0x80 | (c >> 12)),
-                static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    forms[0] = {static_cast<char>(0xF0), static_cast<char>(0x80 | (c >> 12)), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                static_cast<char>(0x80 | (c & 0x3F))};
     if (c < 0x800) {
-      forms[1] = {static_cast<char>(0xE0), static_cast<char>(0x80 | (c >> 6)),
-                  static_cast<char>(0x80 | (c & 0x3F))};
+      forms[1] = {static_cast<char>(0xE0), static_cast<char>(0x80 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     }
     if (c < 0x80) forms[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
     for (const std::string& form : forms) {
@@ -249,14 +248,14 @@ TEST(TrimTest, TrailingWhiteSpace) {
       {"line\n\nline\n"sv, "line\n\nline"sv},
       {"caf\xc3\xa9 "sv, "caf\xc3\xa9"sv},
       {"x\xc2\xa0\xc2\x85\xe3\x80\x80\xe2\x80\xa8\xe2\x80\xaf \xe1\x9a\x80"sv, "x"sv},
-      {"x\xe2\x80\x8b"sv, "x\xe2\x80\x8b"sv},          // U+200B is not white space
-      {"x\x1f"sv, "x\x1f"sv},                          // nor is a separator control
+      {"x\xe2\x80\x8b"sv, "x\xe2\x80\x8b"sv},  // U+200B is not white space
+      {"x\x1f"sv, "x\x1f"sv},                  // nor is a separator control
       // Invalid UTF-8 at the end stays, even where a byte has a white-space code.
       {"x \x85"sv, "x \x85"sv},
       {"x \xa0"sv, "x \xa0"sv},
       {"x \xc2"sv, "x \xc2"sv},
       {"x \xe3\x80"sv, "x \xe3\x80"sv},
-      {"x \xc0\xa0"sv, "x \xc0\xa0"sv},                // overlong space
+      {"x \xc0\xa0"sv, "x \xc0\xa0"sv},  // overlong space
       {"x \xf0\x80\x80\xa0"sv, "x \xf0\x80\x80\xa0"sv},
       {"x \x80\x80\x80\x80 "sv, "x \x80\x80\x80\x80"sv},
   };
@@ -276,7 +275,7 @@ TEST(TrimTest, BothEnds) {
       {" \t\n"sv, ""sv},
       {"\t a b \n"sv, "a b"sv},
       {"\xe3\x80\x80\xc2\xa0word\xc2\x85\xe2\x80\xa9"sv, "word"sv},
-      {"\xc2\xa0\xa0 x \xc2\xa0"sv, "\xa0 x"sv},       // stops at the invalid byte after U+00A0
+      {"\xc2\xa0\xa0 x \xc2\xa0"sv, "\xa0 x"sv},  // stops at the invalid byte after U+00A0
       {"\x85x\x85"sv, "\x85x\x85"sv},
       {" \xe2\x80\x8bx "sv, "\xe2\x80\x8bx"sv},
   };

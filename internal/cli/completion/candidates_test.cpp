@@ -39,7 +39,9 @@ constexpr CompletionDirective kTargetsDirective = DirectiveNoSpace | DirectiveKe
 TEST(ComputeCandidatesTest, OffersAvailableSubcommandsInNameOrder) {
   const ComputeCase cases[] = {
       // The hidden and the unavailable children never; a miss still says "no files".
-      {.words = {""}, .candidates = {"config\tConfigure things", "deploy\tDeploy things"}, .directive = DirectiveNoFileComp},
+      {.words = {""},
+       .candidates = {"config\tConfigure things", "deploy\tDeploy things"},
+       .directive = DirectiveNoFileComp},
       {.words = {"d"}, .candidates = {"deploy\tDeploy things"}, .directive = DirectiveNoFileComp},
       {.words = {"x"}, .directive = DirectiveNoFileComp},
       {.words = {"config", ""}, .candidates = {"get\tShow a setting"}, .directive = DirectiveNoFileComp},
@@ -102,7 +104,8 @@ TEST(ComputeCandidatesTest, HelpOrABadFlagEndsTheRequest) {
       {.words = {"deploy", "--help=false", "a"}, .directive = DirectiveNoFileComp},
       {.words = {"deploy", "--bogus", "x", ""},
        .error = "Error while parsing flags from args [--bogus x]: unknown flag: --bogus"},
-      {.words = {"deploy", "--bogus", ""}, .error = "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
+      {.words = {"deploy", "--bogus", ""},
+       .error = "Error while parsing flags from args [--bogus]: unknown flag: --bogus"},
   };
   ExpectCandidates(cases);
 }

@@ -17,7 +17,8 @@ std::string WithProgramName(std::string_view format, std::string_view programNam
   constexpr std::string_view kMark = "%[1]s";
   std::string text;
   size_t position = 0;
-  for (size_t found; (found = format.find(kMark, position)) != std::string_view::npos; position = found + kMark.size()) {
+  for (size_t found; (found = format.find(kMark, position)) != std::string_view::npos;
+       position = found + kMark.size()) {
     text.append(format.substr(position, found - position));
     text.append(programName);
   }
@@ -54,8 +55,8 @@ void AttachCompletionCommand(CommandSpec& root, const Words& args, CompletionCom
 
   LookupResult lookup = FindCommand(root, args);
   bool atCompletion = lookup.target == &completion;
-  bool requestAboutCompletion = lookup.target->Name() == kRequestCommandName && lookup.words.size() >= 2 &&
-                                lookup.words.front() == "completion";
+  bool requestAboutCompletion =
+      lookup.target->Name() == kRequestCommandName && lookup.words.size() >= 2 && lookup.words.front() == "completion";
   if (!atCompletion && !requestAboutCompletion) {
     DetachChild(root, completion);
     return;

@@ -36,8 +36,7 @@ Answer RunRequest(CommandSpec& root, std::string_view calledAs, const Words& wor
   storage.command.calledAs = calledAs;
   StringStream out;
   StringStream err;
-  RunContext context{
-      .args = args, .env = Environment(entries), .out = &out, .err = &err, .exitProcess = EndProcess};
+  RunContext context{.args = args, .env = Environment(entries), .out = &out, .err = &err, .exitProcess = EndProcess};
   Answer answer;
   try {
     EXPECT_FALSE(AnswerRequest(storage.command, words, context));

@@ -60,7 +60,8 @@ TEST(ShellCommandTest, EachWritesItsOwnShellsScriptAndFollowsItsOwnFlag) {
 
     EXPECT_FALSE(row.action(shell, {}, context));
     EXPECT_EQ(out.text(), RenderScript(row.name, "vo", true));
-    EXPECT_TRUE(LineWith(out.text(), " -*- shell-script -*-").starts_with("# " + std::string(row.name) + " completion "));
+    EXPECT_TRUE(
+        LineWith(out.text(), " -*- shell-script -*-").starts_with("# " + std::string(row.name) + " completion "));
 
     FlagByName(shell.flags, "no-descriptions")->value = true;
     StringStream without;
@@ -94,7 +95,8 @@ TEST(RenderScriptTest, HeaderPadsTheNameTo36ColumnsAndWritesLongerNamesWhole) {
   const Case cases[] = {
       {.program = "vo", .field = "vo" + std::string(34, ' ')},
       {.program = "a-program-name-of-exactly-thirty-six", .field = "a-program-name-of-exactly-thirty-six"},
-      {.program = "a-program-name-longer-than-thirty-six-chars", .field = "a-program-name-longer-than-thirty-six-chars"},
+      {.program = "a-program-name-longer-than-thirty-six-chars",
+       .field = "a-program-name-longer-than-thirty-six-chars"},
   };
   for (const ShellCommand& shell : kShellCommands) {
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/expected_texts.h"
 #include "tests/test_support.h"
 
 namespace vo::testing {
@@ -17,21 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "vo-fifo-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-const std::string kNoteDefault = "Completion ended with directive: DirectiveDefault\n";
 
 TEST(DebugFifoTest, AFifoWithoutAReaderIsSkippedAlsoThroughASymlink) {
   TempDir dir;

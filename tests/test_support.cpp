@@ -48,6 +48,14 @@ void Drain(int outFd, int errFd, RunResult& result) {
 
 }  // namespace
 
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vo-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(path_); }
+
 RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& options) {
   return RunProgram(VO_BINARY, args, options);
 }

@@ -1,6 +1,7 @@
 // Shared helpers for the tests: running vo in-process and as a process.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,19 @@ struct RunResult {
   std::string err;
   int status = -1;  // exit status, when the process exited
   int signal = 0;   // the signal that ended it, if one did
+};
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 // Runs the built vo with exactly these argument words (after the program

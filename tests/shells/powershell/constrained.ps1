@@ -29,9 +29,10 @@ function Format-Plain([string]$Text) { "[$Text][$Text]Text[$Text]" }
 $description = 'Generate the autocompletion script for powershell'
 $cases = @(
     @{ Mode = 'Complete'; Line = 'vo completion p'; Expected = @(Format-Plain 'powershell ') }
+    # plain strings carry no list text: the values alone, as they go into
+    # the line
     @{ Mode = 'Complete'; Line = 'vo completion '; Expected = @(
-            'bash', 'fish', 'powershell', 'zsh' | ForEach-Object {
-                Format-Plain ($_.PadRight(10) + "  (Generate the autocompletion script for $_)") }) }
+            'bash', 'fish', 'powershell', 'zsh' | ForEach-Object { Format-Plain $_ }) }
     @{ Mode = 'MenuComplete'; Line = 'vo completion p'; Expected = @(Format-Plain 'powershell ') }
     @{ Mode = 'TabCompleteNext'; Line = 'vo completion '; Expected = @(
             'bash', 'fish', 'powershell', 'zsh' | ForEach-Object { Format-Plain $_ }) }

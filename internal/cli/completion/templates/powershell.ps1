@@ -1,16 +1,42 @@
 # powershell completion for @@PROGRAM_FIELD@@ -*- shell-script -*-
 
 function __@@PROGRAM@@_debug {
-    # One line to the debug file, and only when the user has named one.
+    # One line to the debug file, and only when the user has named one. Only
+    # a regular file (links followed) or a new file in an existing folder is
+    # written: opening a FIFO would block the shell, and a folder or a device
+    # would fail. Logging never fails the completion and never prints.
     if ($env:BASH_COMP_DEBUG_FILE) {
-        $args -join ' ' | Out-File -Append -FilePath "$env:BASH_COMP_DEBUG_FILE"
+        try {
+            $DebugFile = $env:BASH_COMP_DEBUG_FILE
+            $Item = Microsoft.PowerShell.Management\Get-Item -LiteralPath $DebugFile -Force -ErrorAction Ignore
+            if ($Item) {
+                $Item = Microsoft.PowerShell.Management\Get-Item -LiteralPath $Item.ResolvedTarget -Force -ErrorAction Ignore
+                $Writable = $Item -and "$($Item.UnixStat.ItemType)" -eq 'File'
+            } else {
+                $Folder = Microsoft.PowerShell.Management\Split-Path -Parent $DebugFile
+                if (-not $Folder) { $Folder = '.' }
+                $Writable = Microsoft.PowerShell.Management\Test-Path -LiteralPath $Folder -PathType Container
+            }
+            if ($Writable) {
+                $args -join ' ' | Microsoft.PowerShell.Utility\Out-File -Append -LiteralPath $DebugFile -ErrorAction Stop
+            }
+        } catch {
+        }
     }
 }
 
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
-    # A backtick in front of every character that the parser would otherwise
-    # take as syntax or as the end of the word.
-    $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&','`$&'
+    # The value as the parser reads it back, and as a native program then
+    # receives it. A path pattern or a leading "~" would be expanded even
+    # behind backticks, so such a value goes in single quotes, with its
+    # single quotes (straight and curly) doubled. Any other value gets a
+    # backtick in front of every character that the parser would take as
+    # syntax, as a quote, or as the end of the word.
+    if ($_ -match '[*?\[]|^~') {
+        "'" + ($_ -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    } else {
+        $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+    }
 }
 
 [scriptblock]${__@@SAFE_NAME@@CompleterBlock} = {
@@ -61,7 +87,75 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
-    if ($WordToComplete -eq "" -and (-not $IsEqualFlag)) {
+    # The words after the program word, up to the cursor, as the shell
+    # resolves them: quotes removed, variables expanded, path patterns and
+    # "~" expanded when the program is run. A word that only running code
+    # could resolve (a subexpression, a script block, a member or an index)
+    # is passed as typed, as one argument: a Tab never runs what is typed.
+    # $Words holds each word's value, or its typed text where the shell must
+    # resolve it; $Typed the same words as shell text, for when it must.
+    $Words = @()
+    $Typed = @()
+    $Plain = $true
+    $Elements = $CommandAst.CommandElements
+    $End = $Elements[0].Extent.Text.Length
+    for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
+        $Start = $End + 1
+        if ($Start -ge $Command.Length) {
+            break
+        }
+        $Element = $Elements[$Index]
+        $Text = $Element.Extent.Text
+        $End = $Start + $Text.Length
+        if ($End -gt $Command.Length) {
+            # The word under a cursor moved back into the line.
+            $Text = $Command.Substring($Start)
+            $Element = $null
+        }
+        if ($Text -cmatch '^[-\w./:=+]+$') {
+            # Nothing in it for the shell to resolve: the text is the value.
+            $Words += $Text
+            $Typed += $Text
+            continue
+        }
+        if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
+            $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
+            # A quoted text that neither a pattern nor "~" could change.
+            $Words += $Element.Value
+            $Typed += $Text
+            continue
+        }
+        # Resolving anything else is left to the shell, but only when every
+        # part of the word resolves without running code.
+        $Plain = $false
+        $Inert = $null -eq $Element
+        $Parts = @($Element)
+        for ($Next = 0; -not $Inert -and $Next -lt $Parts.Count; $Next++) {
+            $Part = $Parts[$Next]
+            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                $Parts += $Part.Elements
+            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                if ($null -ne $Part.Argument) { $Parts += $Part.Argument }
+            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                foreach ($Nested in $Part.NestedExpressions) {
+                    if ($Nested -isnot [System.Management.Automation.Language.VariableExpressionAst]) { $Inert = $true }
+                }
+            } elseif (-not ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst] -or
+                    $Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
+                    $Part -is [System.Management.Automation.Language.VariableExpressionAst])) {
+                $Inert = $true
+            }
+        }
+        if ($Inert) {
+            # As typed, in single quotes, where nothing is expanded.
+            $Typed += "'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } else {
+            $Typed += $Text
+        }
+    }
+
+    $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
+    if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
         __@@PROGRAM@@_debug "Adding extra empty parameter"
         # Legacy argument passing (always so before 7.2, and before 7.3 unless
@@ -72,8 +166,12 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
                 $PSNativeCommandArgumentPassing -eq 'Legacy')) {
             $RequestComp = "$RequestComp" + ' `"`"'
+            $Words += '""'
+            $Typed += '`"`"'
         } else {
             $RequestComp = "$RequestComp" + ' ""'
+            $Words += ''
+            $Typed += '""'
         }
     }
 
@@ -81,19 +179,53 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # This script shows no active help, so the program need not send any.
     ${env:@@ACTIVE_HELP_VAR@@}=0
 
-    # The answer lands in $Out, one element a line; neither it nor the
-    # program's error stream is meant for the screen.
-    Invoke-Expression -OutVariable out "$RequestComp" 2>&1 | Out-Null
+    # The program's output is UTF-8, whatever the console's encoding, which
+    # decodes the output of native programs. The user's setting is put back.
+    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
+    $ConsoleEncoding = [Console]::OutputEncoding
+    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
 
-    # The last line is the directive: a colon and a number. No answer at all
-    # reads as an empty text, which counts as 0.
-    $DirectiveLine = "$($Out | Select-Object -Last 1)"
-    [int]$Directive = $DirectiveLine.TrimStart(':')
+    # The program runs under the name typed, so that an alias or a function
+    # of that name is what runs, as for the line itself. Its error stream is
+    # discarded, its output collected, one element a line. Plain words are
+    # handed over directly; otherwise the shell resolves the words as it
+    # would on the line, from $Typed, in which nothing can run.
+    $ProgramName = $Elements[0].Extent.Text
+    if ($Elements[0] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+        $ProgramName = $Elements[0].Value
+    }
+    $PSNativeCommandUseErrorActionPreference = $false
+    $Out = @()
+    try {
+        if ($SwapEncoding) {
+            [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
+        }
+        if ($Plain) {
+            $Out = @(& $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null)
+        } else {
+            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ')" 2>$null)
+        }
+    } catch {
+        __@@PROGRAM@@_debug "The program could not be run: $_"
+    } finally {
+        if ($SwapEncoding) {
+            [Console]::OutputEncoding = $ConsoleEncoding
+        }
+    }
+
+    # The last line is the directive line when it begins with a colon: a
+    # decimal number of at most nine digits, anything else reads as 0. No
+    # answer, or a last line without a colon, has no directive line: 0.
+    # Nothing of the answer is ever evaluated.
+    $Directive = 0
+    if ($Out.Count -gt 0 -and "$($Out[-1])".StartsWith(':')) {
+        $DirectiveLine = "$($Out[-1])"
+        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+            $Directive = [int]$DirectiveLine.Substring(1)
+        }
+        $Out = @(foreach ($Line in $Out) { if ("$Line" -cne $DirectiveLine) { "$Line" } })
+    }
     __@@PROGRAM@@_debug "The completion directive is: $Directive"
-
-    # What is left are the candidate lines. Kept as an array, as a lone $null
-    # would still run once through the pipeline below.
-    $Out = @($Out | Where-Object { $_ -ne $DirectiveLine })
     __@@PROGRAM@@_debug "The completions are: $Out"
 
     if (($Directive -band $DirectiveError) -ne 0) {
@@ -102,9 +234,9 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     $Longest = 0
-    $Values = @($Out | ForEach-Object {
+    $Values = @(foreach ($Line in $Out) {
         # A value, then optionally a tab and its description.
-        $Name, $Description = $_.Split("`t", 2)
+        $Name, $Description = "$Line".Split("`t", 2)
         __@@PROGRAM@@_debug "Name: $Name Description: $Description"
 
         # The widest value received sets the column of the descriptions.
@@ -137,18 +269,20 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    # Only the values that begin with the word, ignoring case as PowerShell's
-    # wildcards do.
-    $Values = @($Values | Where-Object { $_.Name -like "$WordToComplete*" })
+    # Only the values that begin with the word, ignoring case. The word is
+    # text, not a pattern: "[" or "*" in it match themselves.
+    $Values = @(foreach ($Candidate in $Values) {
+        if ($Candidate.Name.StartsWith($WordToComplete, 'OrdinalIgnoreCase')) { $Candidate }
+    })
     if ($IsEqualFlag) {
-        $Values | ForEach-Object {
+        foreach ($Candidate in $Values) {
             __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
-            $_.Name = $Flag + "=" + $_.Name
+            $Candidate.Name = $Flag + "=" + $Candidate.Name
         }
     }
 
     if (($Directive -band $DirectiveKeepOrder) -eq 0) {
-        $Values = @($Values | Sort-Object -Property Name)
+        $Values = @($Values | Microsoft.PowerShell.Utility\Sort-Object -Property Name)
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
@@ -162,12 +296,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     # The line editor's Tab function decides how the results are shaped.
-    $Mode = (Get-PSReadLineKeyHandler | Where-Object { $_.Key -eq "Tab" }).Function
+    $Mode = $null
+    try {
+        $Mode = (PSReadLine\Get-PSReadLineKeyHandler -Chord Tab).Function
+    } catch {
+    }
     __@@PROGRAM@@_debug "Mode: $Mode"
 
-    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
-    $Values | ForEach-Object {
-        $Candidate = $_
+    foreach ($Candidate in $Values) {
 
         switch ($Mode) {
             # Like bash: a lone candidate is inserted, several are listed
@@ -178,11 +314,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
                     $CompletionText = ($Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars) + $Space
                     $ListItemText = $Candidate.Name
                 } else {
-                    $CompletionText = $Candidate.Name.PadRight($Longest)
+                    # The line receives the common start of the completion
+                    # texts, so they hold the escaped values; the list shows
+                    # the column.
+                    $CompletionText = $Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars
+                    $ListItemText = $Candidate.Name.PadRight($Longest)
                     if ($Candidate.Description -ne " ") {
-                        $CompletionText += "  ($($Candidate.Description))"
+                        $ListItemText += "  ($($Candidate.Description))"
                     }
-                    $ListItemText = $CompletionText
                 }
             }
 

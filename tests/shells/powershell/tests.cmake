@@ -20,8 +20,11 @@ add_test(NAME powershell_completion_real
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/real.ps1 -Vo ${VO_TEST_BINARY})
 add_test(NAME powershell_completion_constrained
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/constrained.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+add_test(NAME powershell_completion_safety
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/safety.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
 set(VO_POWERSHELL_TEST_NAMES
-  powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained)
+  powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained
+  powershell_completion_safety)
 
 if(VO_TMUX)
   add_test(NAME powershell_interactive

@@ -140,8 +140,12 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
                 foreach ($Nested in $Part.NestedExpressions) {
                     if ($Nested -isnot [System.Management.Automation.Language.VariableExpressionAst]) { $Inert = $true }
                 }
-            } elseif (-not ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst] -or
-                    $Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
+            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                # A bare word is read again from its text: after "--%" that
+                # text is raw, "$(" and all, and "--%" itself would make
+                # the rest of the text raw.
+                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match '[$@(){}]|^--%$') { $Inert = $true }
+            } elseif (-not ($Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
                     $Part -is [System.Management.Automation.Language.VariableExpressionAst])) {
                 $Inert = $true
             }
@@ -203,7 +207,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         if ($Plain) {
             $Out = @(& $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null)
         } else {
-            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ')" 2>$null)
+            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null")
         }
     } catch {
         __@@PROGRAM@@_debug "The program could not be run: $_"
@@ -250,7 +254,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             $Description = " "
         }
         # New-Object, as a constrained session refuses the type cast.
-        New-Object -TypeName PSCustomObject -Property @{
+        Microsoft.PowerShell.Utility\New-Object -TypeName PSCustomObject -Property @{
             Name = "$Name"
             Description = "$Description"
         }

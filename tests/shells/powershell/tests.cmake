@@ -22,9 +22,13 @@ add_test(NAME powershell_completion_constrained
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/constrained.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
 add_test(NAME powershell_completion_safety
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/safety.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+# A FIFO as debug file would block the completer: the time limit turns a hang
+# into a failure well before the test's own timeout.
+add_test(NAME powershell_completion_debug_file
+  COMMAND timeout 60 ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/debugfile.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
 set(VO_POWERSHELL_TEST_NAMES
   powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained
-  powershell_completion_safety)
+  powershell_completion_safety powershell_completion_debug_file)
 
 if(VO_TMUX)
   add_test(NAME powershell_interactive

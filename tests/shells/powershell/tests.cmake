@@ -32,7 +32,7 @@ set(VO_POWERSHELL_TEST_NAMES
 
 if(VO_TMUX)
   add_test(NAME powershell_interactive
-    COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH})
+    COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH} ${VO_FAKE_DIR})
   list(APPEND VO_POWERSHELL_TEST_NAMES powershell_interactive)
 else()
   message(STATUS "tmux not found: the interactive PowerShell test is not registered")

@@ -30,6 +30,15 @@ set(VO_POWERSHELL_TEST_NAMES
   powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained
   powershell_completion_safety powershell_completion_debug_file)
 
+find_program(VO_STRACE NAMES strace NO_CACHE)
+if(VO_STRACE)
+  add_test(NAME powershell_processes_per_tab
+    COMMAND bash ${VO_POWERSHELL_TESTS}/count.sh ${VO_TEST_BINARY} ${VO_PWSH})
+  list(APPEND VO_POWERSHELL_TEST_NAMES powershell_processes_per_tab)
+else()
+  message(STATUS "strace not found: the PowerShell process-count test is not registered")
+endif()
+
 if(VO_TMUX)
   add_test(NAME powershell_interactive
     COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH} ${VO_FAKE_DIR})

@@ -31,11 +31,15 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # behind backticks, so such a value goes in single quotes, with its
     # single quotes (straight and curly) doubled. Any other value gets a
     # backtick in front of every character that the parser would take as
-    # syntax, as a quote, or as the end of the word.
-    if ($_ -match '[*?\[]|^~') {
-        "'" + ($_ -replace '[''\u2018-\u201B]', '$0$0') + "'"
-    } else {
-        $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+    # syntax, as a quote, or as the end of the word. A piped array is
+    # escaped value by value in one call, which is far cheaper than a
+    # pipeline step per value.
+    foreach ($Value in $_) {
+        if ($Value -match '[*?\[]|^~') {
+            "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } else {
+            $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        }
     }
 }
 
@@ -46,19 +50,22 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $CursorPosition
     )
 
+    # Debug lines cost a call each even when nothing is logged: ask once.
+    $Debug = [bool]$env:BASH_COMP_DEBUG_FILE
+
     # The line as typed, one blank between its words.
     $Command = $CommandAst.CommandElements -join ' '
 
-    __@@PROGRAM@@_debug ""
-    __@@PROGRAM@@_debug "========= starting completion logic =========="
-    __@@PROGRAM@@_debug "WordToComplete: $WordToComplete Command: $Command CursorPosition: $CursorPosition"
+    if ($Debug) { __@@PROGRAM@@_debug "" }
+    if ($Debug) { __@@PROGRAM@@_debug "========= starting completion logic ==========" }
+    if ($Debug) { __@@PROGRAM@@_debug "WordToComplete: $WordToComplete Command: $Command CursorPosition: $CursorPosition" }
 
     # Complete at the cursor, which the user may have moved back into the
     # line: everything after it is left out of the request.
     if ($Command.Length -gt $CursorPosition) {
         $Command = $Command.Substring(0, $CursorPosition)
     }
-    __@@PROGRAM@@_debug "Truncated command: $Command"
+    if ($Debug) { __@@PROGRAM@@_debug "Truncated command: $Command" }
 
     $DirectiveError = @@DIRECTIVE_ERROR@@
     $DirectiveNoSpace = @@DIRECTIVE_NO_SPACE@@
@@ -70,20 +77,20 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The program word, then the request command, then the words after it.
     $Program, $Arguments = $Command.Split(" ", 2)
     $RequestComp = "$Program @@REQUEST_COMMAND@@ $Arguments"
-    __@@PROGRAM@@_debug "RequestComp: $RequestComp"
+    if ($Debug) { __@@PROGRAM@@_debug "RequestComp: $RequestComp" }
 
     # PowerShell's own word is stale once the cursor has moved: take the
     # last word before the cursor instead.
     if ($WordToComplete -ne "") {
         $WordToComplete = $Arguments.Split(" ")[-1]
     }
-    __@@PROGRAM@@_debug "New WordToComplete: $WordToComplete"
+    if ($Debug) { __@@PROGRAM@@_debug "New WordToComplete: $WordToComplete" }
 
     # A long flag with its value attached: complete the value alone and put
     # the flag back in front of every candidate further down.
     $IsEqualFlag = ($WordToComplete -like "--*=*")
     if ($IsEqualFlag) {
-        __@@PROGRAM@@_debug "Completing equal sign flag"
+        if ($Debug) { __@@PROGRAM@@_debug "Completing equal sign flag" }
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
@@ -161,7 +168,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
     if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        if ($Debug) { __@@PROGRAM@@_debug "Adding extra empty parameter" }
         # Legacy argument passing (always so before 7.2, and before 7.3 unless
         # the experimental feature is on) drops a plain "" on its way to a
         # native program; only an escaped pair of quotes survives it.
@@ -179,7 +186,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
     }
 
-    __@@PROGRAM@@_debug "Calling $RequestComp"
+    if ($Debug) { __@@PROGRAM@@_debug "Calling $RequestComp" }
     # This script shows no active help, so the program need not send any.
     ${env:@@ACTIVE_HELP_VAR@@}=0
 
@@ -210,7 +217,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null")
         }
     } catch {
-        __@@PROGRAM@@_debug "The program could not be run: $_"
+        if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
     } finally {
         if ($SwapEncoding) {
             [Console]::OutputEncoding = $ConsoleEncoding
@@ -229,11 +236,11 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
         $Out = @(foreach ($Line in $Out) { if ("$Line" -cne $DirectiveLine) { "$Line" } })
     }
-    __@@PROGRAM@@_debug "The completion directive is: $Directive"
-    __@@PROGRAM@@_debug "The completions are: $Out"
+    if ($Debug) { __@@PROGRAM@@_debug "The completion directive is: $Directive" }
+    if ($Debug) { __@@PROGRAM@@_debug "The completions are: $Out" }
 
     if (($Directive -band $DirectiveError) -ne 0) {
-        __@@PROGRAM@@_debug "The program reported an error: no completions"
+        if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
         return
     }
 
@@ -241,7 +248,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $Values = @(foreach ($Line in $Out) {
         # A value, then optionally a tab and its description.
         $Name, $Description = "$Line".Split("`t", 2)
-        __@@PROGRAM@@_debug "Name: $Name Description: $Description"
+        if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
 
         # The widest value received sets the column of the descriptions.
         if ($Longest -lt $Name.Length) {
@@ -253,44 +260,55 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         if (-not $Description) {
             $Description = " "
         }
-        # New-Object, as a constrained session refuses the type cast.
-        Microsoft.PowerShell.Utility\New-Object -TypeName PSCustomObject -Property @{
-            Name = "$Name"
-            Description = "$Description"
-        }
+        # A hashtable: the cheapest record, and one that a constrained
+        # session allows.
+        @{ Name = $Name; Description = $Description }
     })
 
     $Space = " "
     if (($Directive -band $DirectiveNoSpace) -ne 0) {
-        __@@PROGRAM@@_debug "DirectiveNoSpace is called"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoSpace is called" }
         $Space = ""
     }
 
     if ((($Directive -band $DirectiveFilterFileExt) -ne 0) -or
         (($Directive -band $DirectiveFilterDirs) -ne 0)) {
-        __@@PROGRAM@@_debug "DirectiveFilterFileExt DirectiveFilterDirs are not supported"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveFilterFileExt DirectiveFilterDirs are not supported" }
         # Returning nothing leaves PowerShell to complete paths, unfiltered.
         return
     }
 
     # Only the values that begin with the word, ignoring case. The word is
     # text, not a pattern: "[" or "*" in it match themselves.
-    $Values = @(foreach ($Candidate in $Values) {
-        if ($Candidate.Name.StartsWith($WordToComplete, 'OrdinalIgnoreCase')) { $Candidate }
-    })
+    if ($WordToComplete -ne "") {
+        $Values = @(foreach ($Candidate in $Values) {
+            if ($Candidate.Name.StartsWith($WordToComplete, 'OrdinalIgnoreCase')) { $Candidate }
+        })
+    }
     if ($IsEqualFlag) {
         foreach ($Candidate in $Values) {
-            __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
+            if ($Debug) { __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value" }
             $Candidate.Name = $Flag + "=" + $Candidate.Name
         }
     }
 
     if (($Directive -band $DirectiveKeepOrder) -eq 0) {
-        $Values = @($Values | Microsoft.PowerShell.Utility\Sort-Object -Property Name)
+        # Sorted by value as Sort-Object compares texts (current culture,
+        # ignoring case). Answers mostly come sorted already: when each value
+        # is strictly greater than the one before, the order is the sorted
+        # one, and sorting is skipped.
+        $Previous = $null
+        foreach ($Candidate in $Values) {
+            if ($null -ne $Previous -and [string]::Compare($Previous, $Candidate.Name, [System.StringComparison]::CurrentCultureIgnoreCase) -ge 0) {
+                $Values = @($Values | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $_.Name } })
+                break
+            }
+            $Previous = $Candidate.Name
+        }
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
-        __@@PROGRAM@@_debug "DirectiveNoFileComp is called"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoFileComp is called" }
         if ($Values.Count -eq 0) {
             # One empty string keeps PowerShell from completing paths; a
             # completion result cannot carry an empty text.
@@ -305,43 +323,41 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Mode = (PSReadLine\Get-PSReadLineKeyHandler -Chord Tab).Function
     } catch {
     }
-    __@@PROGRAM@@_debug "Mode: $Mode"
+    if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
+    # Escaped in one pass: a pipeline per value would cost more than the
+    # rest of the loop.
+    $Escaped = @(, @(foreach ($Candidate in $Values) { $Candidate.Name }) | __@@PROGRAM@@_escapeStringWithSpecialChars)
+    $Complete = $Mode -eq "Complete"
+    $Menu = $Mode -eq "MenuComplete"
+    if ($Complete -and $Values.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
+    $Several = $Values.Count -gt 1
+    $Index = 0
     foreach ($Candidate in $Values) {
-
-        switch ($Mode) {
-            # Like bash: a lone candidate is inserted, several are listed
-            # with their descriptions in a column.
-            "Complete" {
-                if ($Values.Count -eq 1) {
-                    __@@PROGRAM@@_debug "Only one completion left"
-                    $CompletionText = ($Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars) + $Space
-                    $ListItemText = $Candidate.Name
-                } else {
-                    # The line receives the common start of the completion
-                    # texts, so they hold the escaped values; the list shows
-                    # the column.
-                    $CompletionText = $Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars
-                    $ListItemText = $Candidate.Name.PadRight($Longest)
-                    if ($Candidate.Description -ne " ") {
-                        $ListItemText += "  ($($Candidate.Description))"
-                    }
+        $Value = $Escaped[$Index]
+        $Index++
+        $ListItemText = $Candidate.Name
+        if ($Complete) {
+            # Like bash: a lone candidate is inserted; several are listed
+            # with their descriptions in a column, and the line receives the
+            # common start of their escaped values.
+            if ($Several) {
+                $CompletionText = $Value
+                $ListItemText = $Candidate.Name.PadRight($Longest)
+                if ($Candidate.Description -ne " ") {
+                    $ListItemText = $ListItemText + "  (" + $Candidate.Description + ")"
                 }
+            } else {
+                $CompletionText = $Value + $Space
             }
-
+        } elseif ($Menu) {
             # Like zsh: a menu, with the highlighted candidate's description
             # shown below it.
-            "MenuComplete" {
-                $CompletionText = ($Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars) + $Space
-                $ListItemText = $Candidate.Name
-            }
-
+            $CompletionText = $Value + $Space
+        } else {
             # TabCompleteNext and any other binding cycle through the
             # candidates; the user types the blank.
-            Default {
-                $CompletionText = $Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars
-                $ListItemText = $Candidate.Name
-            }
+            $CompletionText = $Value
         }
 
         if ($FullLanguage) {

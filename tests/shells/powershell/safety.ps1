@@ -173,6 +173,10 @@ foreach ($case in $insertCases) {
                     Where-Object { $_.ListItemText -ceq $value -or $_.ListItemText -clike "$([WildcardPattern]::Escape($value)) *" })
             Assert-True "$name (one match)" ($found.Count -eq 1) "got $($found.Count)"
             if ($found.Count -ne 1) { return }
+            # The completer escapes inline; the filter must agree with it.
+            $filtered = $value | __vo_escapeStringWithSpecialChars
+            Assert-True "$name (the filter agrees)" ($found[0].CompletionText.TrimEnd(' ') -ceq $filtered -or $value.EndsWith(' ')) `
+                "filter: <$filtered>, inserted: <$($found[0].CompletionText)>"
             Set-Location -LiteralPath $files
             foreach ($passing in $passingSettings) {
                 if ($passing -eq 'Legacy' -and $value.Contains('"')) { continue }

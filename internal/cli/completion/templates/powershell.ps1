@@ -31,15 +31,12 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # behind backticks, so such a value goes in single quotes, with its
     # single quotes (straight and curly) doubled. Any other value gets a
     # backtick in front of every character that the parser would take as
-    # syntax, as a quote, or as the end of the word. A piped array is
-    # escaped value by value in one call, which is far cheaper than a
-    # pipeline step per value.
-    foreach ($Value in $_) {
-        if ($Value -match '[*?\[]|^~') {
-            "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
-        } else {
-            $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
-        }
+    # syntax, as a quote, or as the end of the word. The completer writes
+    # the same two steps out inline; keep them in step.
+    if ($_ -match '[*?\[]|^~') {
+        "'" + ($_ -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    } else {
+        $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
     }
 }
 
@@ -318,24 +315,33 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     # The line editor's Tab function decides how the results are shaped.
+    # The line editor's own method answers for the Tab chord alone, at a
+    # fraction of the cmdlet's cost; a constrained session may only call the
+    # cmdlet, which also loads the module when it is not loaded yet.
     $Mode = $null
     try {
-        $Mode = (PSReadLine\Get-PSReadLineKeyHandler -Chord Tab).Function
+        if ($FullLanguage -and ('Microsoft.PowerShell.PSConsoleReadLine' -as [type])) {
+            $Mode = ([Microsoft.PowerShell.PSConsoleReadLine]::GetKeyHandlers([string[]]@('Tab'))).Function
+        } else {
+            $Mode = (PSReadLine\Get-PSReadLineKeyHandler -Chord Tab).Function
+        }
     } catch {
     }
     if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
-    # Escaped in one pass: a pipeline per value would cost more than the
-    # rest of the loop.
-    $Escaped = @(, @(foreach ($Candidate in $Values) { $Candidate.Name }) | __@@PROGRAM@@_escapeStringWithSpecialChars)
     $Complete = $Mode -eq "Complete"
     $Menu = $Mode -eq "MenuComplete"
     if ($Complete -and $Values.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
     $Several = $Values.Count -gt 1
-    $Index = 0
     foreach ($Candidate in $Values) {
-        $Value = $Escaped[$Index]
-        $Index++
+        # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars, written
+        # out: a pipeline step costs more than everything else per press.
+        $Value = $Candidate.Name
+        if ($Value -match '[*?\[]|^~') {
+            $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } else {
+            $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        }
         $ListItemText = $Candidate.Name
         if ($Complete) {
             # Like bash: a lone candidate is inserted; several are listed

@@ -95,14 +95,15 @@ if ($Count) {
 }
 
 # The share of Invoke-Expression in running the program: the same request
-# run through it and run directly, with the program's output discarded.
+# run in the form "Invoke-Expression -OutVariable out ... 2>&1 | Out-Null"
+# and run directly, its output collected and its error stream discarded.
 if (-not $Count) {
     $env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
     for ($round = 0; $round -lt $Presses; $round++) {
         $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $null = Invoke-Expression 'vo __complete completion "" 2>$null'
+        Invoke-Expression -OutVariable out 'vo __complete completion ""' 2>&1 | Out-Null
         $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $null = & vo __complete completion '' 2>$null
+        $out = @(& vo __complete completion '' 2>$null)
         $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
         $frequency = [System.Diagnostics.Stopwatch]::Frequency
         "invoke-expression ours $([long](($middle - $start) * 1000000 / $frequency))"

@@ -185,7 +185,10 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
 
     if ($Debug) { __@@PROGRAM@@_debug "Calling $RequestComp" }
     # This script shows no active help, so the program need not send any.
-    ${env:@@ACTIVE_HELP_VAR@@}=0
+    # Setting a variable of the process costs more than reading it.
+    if (${env:@@ACTIVE_HELP_VAR@@} -cne '0') {
+        ${env:@@ACTIVE_HELP_VAR@@}=0
+    }
 
     # The program's output is UTF-8, whatever the console's encoding, which
     # decodes the output of native programs. The user's setting is put back.
@@ -226,12 +229,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
     $Directive = 0
-    if ($Out.Count -gt 0 -and "$($Out[-1])".StartsWith(':')) {
-        $DirectiveLine = "$($Out[-1])"
-        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
-            $Directive = [int]$DirectiveLine.Substring(1)
+    if ($Out.Count -gt 0) {
+        $DirectiveLine = [string]$Out[-1]
+        if ($DirectiveLine.StartsWith(':')) {
+            if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+                $Directive = [int]$DirectiveLine.Substring(1)
+            }
+            $Out = @(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { [string]$Line } })
         }
-        $Out = @(foreach ($Line in $Out) { if ("$Line" -cne $DirectiveLine) { "$Line" } })
     }
     if ($Debug) { __@@PROGRAM@@_debug "The completion directive is: $Directive" }
     if ($Debug) { __@@PROGRAM@@_debug "The completions are: $Out" }

@@ -228,18 +228,20 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # decimal number of at most nine digits, anything else reads as 0. No
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
+    # Every line equal to the directive line is dropped with it, in the loop
+    # over the candidates below.
     $Directive = 0
-    if ($Out.Count -gt 0) {
+    $DirectiveLine = $null
+    if ($Out.Count -gt 0 -and ([string]$Out[-1]).StartsWith(':')) {
         $DirectiveLine = [string]$Out[-1]
-        if ($DirectiveLine.StartsWith(':')) {
-            if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
-                $Directive = [int]$DirectiveLine.Substring(1)
-            }
-            $Out = @(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { [string]$Line } })
+        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+            $Directive = [int]$DirectiveLine.Substring(1)
         }
     }
-    if ($Debug) { __@@PROGRAM@@_debug "The completion directive is: $Directive" }
-    if ($Debug) { __@@PROGRAM@@_debug "The completions are: $Out" }
+    if ($Debug) {
+        __@@PROGRAM@@_debug "The completion directive is: $Directive"
+        __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
+    }
 
     if (($Directive -band $DirectiveError) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
@@ -248,8 +250,11 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
 
     $Longest = 0
     $Values = @(foreach ($Line in $Out) {
+        if ($Line -ceq $DirectiveLine) {
+            continue
+        }
         # A value, then optionally a tab and its description.
-        $Name, $Description = "$Line".Split("`t", 2)
+        $Name, $Description = ([string]$Line).Split("`t", 2)
         if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
 
         # The widest value received sets the column of the descriptions.

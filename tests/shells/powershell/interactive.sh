@@ -176,12 +176,16 @@ prefix_case() {
   if [[ $last != "arg[0]=x|arg[1]=$received|" ]]; then
     fail "$case: the program receives the candidate" "expected <arg[0]=x|arg[1]=$received|>" "got <$last>"
   fi
-  if [[ $(ls "$work/files") != only.txt ]]; then
-    fail "$case: nothing else ran" "the folder holds: $(ls "$work/files" | tr '\n' ' ')"
+  local held=("$work"/files/*)
+  if [[ ${held[*]} != "$work/files/only.txt" ]]; then
+    fail "$case: nothing else ran" "the folder holds: ${held[*]}"
   fi
 }
+# The backticks are PowerShell's escapes, in the answer and in the line.
+# shellcheck disable=SC2016
 prefix_case "a command in the common start" 'a;touch PWNED1`tone`na;touch PWNED2`ttwo`n:4`n' \
   'a`;touch` PWNED' '' 'a;touch PWNED'
+# shellcheck disable=SC2016
 prefix_case "a blank in the common start" 'my file1`nmy file2`n:4`n' 'my` file' '1' 'my file1'
 
 T pipe-pane

@@ -153,7 +153,7 @@ $insertValues = @(
     "a;touch $marker", 'my file1', 'a  b', "don$([char]0x2019)t", "$([char]0x2018)s$([char]0x2019)",
     "$([char]0x201C)q$([char]0x201D)", "$([char]0x201E)low", "'", "it's", 'a`b', "`$(touch $marker)", '$env:HOME',
     '@x', '#c', '{x}', 'a,b', 'x&y|z', '<in>', '*.txt', 'a?.txt', '[a]1.txt', '~', '~/x', "~$([char]0x2019)",
-    ('caf' + [char]0xE9), '-a:b', '--x=*', '100%', 'a"b'
+    ('caf' + [char]0xE9), '-a:b', '--x=*', '100%', 'a"b', 'x" y "z', 'a\"b c', 'a b\', "it's `"q`""
 )
 $insertCases = @(
     @{ Mode = 'MenuComplete'; Several = $false }
@@ -165,32 +165,35 @@ Set-Location -LiteralPath $work
 foreach ($case in $insertCases) {
     Set-TabMode $case.Mode
     foreach ($value in $insertValues) {
-        $name = "inserting <$value> in mode $($case.Mode)$(if ($case.Several) { ' with several candidates' })"
-        Test-Case $name {
-            # A second candidate makes Complete list instead of insert.
-            Set-Reply ("$value`tdescription`n" + $(if ($case.Several) { "${value}Z`n" }) + ":4`n")
-            $found = @((TabExpansion2 -inputScript 'vo x ' -cursorColumn 5).CompletionMatches |
-                    Where-Object { $_.ListItemText -ceq $value -or $_.ListItemText -clike "$([WildcardPattern]::Escape($value)) *" })
-            Assert-True "$name (one match)" ($found.Count -eq 1) "got $($found.Count)"
-            if ($found.Count -ne 1) { return }
-            # The completer escapes inline; the filter must agree with it.
-            $filtered = $value | __vo_escapeStringWithSpecialChars
-            Assert-True "$name (the filter agrees)" ($found[0].CompletionText.TrimEnd(' ') -ceq $filtered -or $value.EndsWith(' ')) `
-                "filter: <$filtered>, inserted: <$($found[0].CompletionText)>"
-            Set-Location -LiteralPath $files
-            foreach ($passing in $passingSettings) {
-                if ($passing -eq 'Legacy' -and $value.Contains('"')) { continue }
+        foreach ($passing in $passingSettings) {
+            $name = "inserting <$value> in mode $($case.Mode)$(if ($case.Several) { ' with several candidates' }), $passing argument passing"
+            Test-Case $name {
+                # Complete and run under the same setting, as a user would.
                 $PSNativeCommandArgumentPassing = $passing
-                Clear-ArgLog
-                $null = Invoke-Expression ("vo x " + $found[0].CompletionText + " 2>`$null")
-                Assert-OneCall "$name, run with $passing argument passing" @('x', $value)
+                # A second candidate makes Complete list instead of insert.
+                Set-Reply ("$value`tdescription`n" + $(if ($case.Several) { "${value}Z`n" }) + ":4`n")
+                $found = @((TabExpansion2 -inputScript 'vo x ' -cursorColumn 5).CompletionMatches |
+                        Where-Object { $_.ListItemText -ceq $value -or $_.ListItemText -clike "$([WildcardPattern]::Escape($value)) *" })
+                Assert-True "$name (one match)" ($found.Count -eq 1) "got $($found.Count)"
+                if ($found.Count -ne 1) { return }
+                # The completer escapes inline; the filter must agree with it.
+                $filtered = $value | __vo_escapeStringWithSpecialChars
+                Assert-True "$name (the filter agrees)" ($found[0].CompletionText.TrimEnd(' ') -ceq $filtered) `
+                    "filter: <$filtered>, inserted: <$($found[0].CompletionText)>"
+                Set-Location -LiteralPath $files
+                try {
+                    Clear-ArgLog
+                    $null = Invoke-Expression ("vo x " + $found[0].CompletionText + " 2>`$null")
+                    Assert-OneCall "$name, run" @('x', $value)
+                } finally {
+                    Set-Location -LiteralPath $work
+                }
+                Assert-NothingRan $name
             }
-            $PSNativeCommandArgumentPassing = 'Standard'
-            Set-Location -LiteralPath $work
-            Assert-NothingRan $name
         }
     }
 }
+$PSNativeCommandArgumentPassing = 'Standard'
 Set-Location -LiteralPath $files
 
 # --- texts are shown as they are -----------------------------------------------

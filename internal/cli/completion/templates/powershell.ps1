@@ -28,15 +28,23 @@ function __@@PROGRAM@@_debug {
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The value as the parser reads it back, and as a native program then
     # receives it. A path pattern or a leading "~" would be expanded even
-    # behind backticks, so such a value goes in single quotes, with its
-    # single quotes (straight and curly) doubled. Any other value gets a
-    # backtick in front of every character that the parser would take as
-    # syntax, as a quote, or as the end of the word. The completer writes
-    # the same two steps out inline; keep them in step.
-    if ($_ -match '[*?\[]|^~') {
-        "'" + ($_ -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    # behind backticks, and legacy argument passing strips double quotes
+    # that are not escaped with a backslash: such a value goes in single
+    # quotes, with its single quotes (straight and curly) doubled. Any other
+    # value gets a backtick in front of every character that the parser
+    # would take as syntax, as a quote, or as the end of the word. The
+    # completer writes the same steps out inline; keep them in step.
+    $Value = [string]$_
+    $LegacyQuotes = $Value.Contains('"') -and ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+                $PSNativeCommandArgumentPassing -eq 'Legacy'))
+    if ($LegacyQuotes) {
+        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    } elseif ($Value -match '[*?\[]|^~') {
+        "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
     } else {
-        $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
     }
 }
 
@@ -343,11 +351,20 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $Menu = $Mode -eq "MenuComplete"
     if ($Complete -and $Values.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
     $Several = $Values.Count -gt 1
+    $LegacyQuotes = $null
     foreach ($Candidate in $Values) {
         # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars, written
         # out: a pipeline step costs more than everything else per press.
         $Value = $Candidate.Name
-        if ($Value -match '[*?\[]|^~') {
+        if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
+            $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+                ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+                (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+                    $PSNativeCommandArgumentPassing -eq 'Legacy'))
+        }
+        if ($LegacyQuotes -and $Value.Contains('"')) {
+            $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } elseif ($Value -match '[*?\[]|^~') {
             $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
         } else {
             $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'

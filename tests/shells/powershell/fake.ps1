@@ -42,12 +42,13 @@ $rawAll = 'x#@$;,{}()"|<>&`y'
 $noSpace = "alpha`nalps`n:6`n"
 
 $modeCases = @(
-    # several candidates: a column of values padded to the longest, with the
-    # descriptions in parentheses, only in Complete mode
+    # several candidates: the list shows a column of values padded to the
+    # longest, with the descriptions in parentheses, only in Complete mode;
+    # the line gets (the common start of) the escaped values
     @{ Mode = 'Complete'; Reply = $several; Line = 'vo x '; Expected = @(
-        '[alpha  (first letter)][alpha  (first letter)]ParameterValue[first letter]'
-        '[mid  ][mid  ]ParameterValue[ ]'
-        '[zeta   (last letter)][zeta   (last letter)]ParameterValue[last letter]') }
+        '[alpha][alpha  (first letter)]ParameterValue[first letter]'
+        '[mid][mid  ]ParameterValue[ ]'
+        '[zeta][zeta   (last letter)]ParameterValue[last letter]') }
     @{ Mode = 'MenuComplete'; Reply = $several; Line = 'vo x '; Expected = @(
         '[alpha ][alpha]ParameterValue[first letter]'
         '[mid ][mid]ParameterValue[ ]'
@@ -71,13 +72,13 @@ $modeCases = @(
         '[alpha][alpha]ParameterValue[first letter]') }
     # the padding is measured on every value received, before the filter
     @{ Mode = 'Complete'; Reply = $padded; Line = 'vo x al'; Expected = @(
-        ('[alpha' + ' ' * 6 + '  (A)][alpha' + ' ' * 6 + '  (A)]ParameterValue[A]')
-        ('[alps' + ' ' * 7 + '][alps' + ' ' * 7 + ']ParameterValue[ ]')) }
-    # blanks and special characters: escaped wherever the value is inserted
-    # as typed, raw in Complete mode's column
+        ('[alpha][alpha' + ' ' * 6 + '  (A)]ParameterValue[A]')
+        ('[alps][alps' + ' ' * 7 + ']ParameterValue[ ]')) }
+    # blanks and special characters: escaped wherever the value goes into
+    # the line, raw in Complete mode's column
     @{ Mode = 'Complete'; Reply = $special; Line = 'vo x '; Expected = @(
-        ("[it's here" + ' ' * 8 + "  (quote)][it's here" + ' ' * 8 + "  (quote)]ParameterValue[quote]")
-        "[$rawAll  (all)][$rawAll  (all)]ParameterValue[all]") }
+        ("[$escapedQuote][it's here" + ' ' * 8 + "  (quote)]ParameterValue[quote]")
+        "[$escapedAll][$rawAll  (all)]ParameterValue[all]") }
     @{ Mode = 'Complete'; Reply = $special; Line = 'vo x it'; Expected = @(
         "[$escapedQuote ][it's here]ParameterValue[quote]") }
     @{ Mode = 'MenuComplete'; Reply = $special; Line = 'vo x '; Expected = @(

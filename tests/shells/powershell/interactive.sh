@@ -4,10 +4,11 @@
 # completer answering one empty string leaves the line alone and offers no
 # paths, and that the program's error stream never reaches the terminal.
 #
-#   interactive.sh VO_BINARY PWSH
+#   interactive.sh VO_BINARY PWSH FAKE_DIR
 set -u
 vo=$1
 pwsh=$2
+fake_dir=$3
 
 work=$(mktemp -d)
 sock=$work/tmux.sock
@@ -155,6 +156,37 @@ new_line "MenuComplete: the menu"
 run 'Set-PSReadLineKeyHandler -Key Tab -Function TabCompleteNext'
 tab_case "TabCompleteNext: one match, no blank" 'vo completion p' 'vo completion powershell'
 tab_case "TabCompleteNext: one empty string shows nothing, no paths" 'vo completion x' 'vo completion x'
+
+# Several candidates in Complete mode: the common start goes into the line,
+# and it must be escaped text that runs the program with the candidate.
+run 'Set-PSReadLineKeyHandler -Key Tab -Function Complete'
+run "\$env:PATH = '$fake_dir' + ':' + \$env:PATH; \$env:FAKE_VO_LOG = '$work/args.log'"
+prefix_case() {
+  local case=$1 reply=$2 inserted=$3 more=$4 received=$5
+  rm -f "$work/args.log"
+  run "\$env:FAKE_VO_REPLY = \"$reply\""
+  T send-keys -l 'vo x '
+  T send-keys Tab
+  wait_for "$case: the common start" 10 "vo x $inserted" || { new_line "$case"; return; }
+  T send-keys -l "$more"
+  T send-keys Enter
+  wait_for "$case: the line runs" 20 ""
+  local last
+  last=$(tail -n 3 "$work/args.log" 2>/dev/null | head -n 2 | tr '\n' '|')
+  if [[ $last != "arg[0]=x|arg[1]=$received|" ]]; then
+    fail "$case: the program receives the candidate" "expected <arg[0]=x|arg[1]=$received|>" "got <$last>"
+  fi
+  local held=("$work"/files/*)
+  if [[ ${held[*]} != "$work/files/only.txt" ]]; then
+    fail "$case: nothing else ran" "the folder holds: ${held[*]}"
+  fi
+}
+# The backticks are PowerShell's escapes, in the answer and in the line.
+# shellcheck disable=SC2016
+prefix_case "a command in the common start" 'a;touch PWNED1`tone`na;touch PWNED2`ttwo`n:4`n' \
+  'a`;touch` PWNED' '' 'a;touch PWNED'
+# shellcheck disable=SC2016
+prefix_case "a blank in the common start" 'my file1`nmy file2`n:4`n' 'my` file' '1' 'my file1'
 
 T pipe-pane
 if ! grep -q 'Generate the autocompletion script for powershell' "$work/terminal.log"; then

@@ -17,7 +17,7 @@ Use-BuiltProgram $Vo
 function Get-Description([string]$Shell) { "Generate the autocompletion script for $Shell" }
 function Format-Column([string]$Value, [int]$Width, [string]$Description) {
     $text = $Value.PadRight($Width) + "  ($Description)"
-    "[$text][$text]ParameterValue[$Description]"
+    "[$Value][$text]ParameterValue[$Description]"
 }
 $shells = 'bash', 'fish', 'powershell', 'zsh'
 
@@ -69,7 +69,7 @@ vo completion powershell --no-descriptions | Out-String | Invoke-Expression
 
 $plainCases = @(
     @{ Mode = 'Complete'; Line = 'vo completion '
-        Expected = $shells | ForEach-Object { $text = $_.PadRight(10); "[$text][$text]ParameterValue[ ]" } }
+        Expected = $shells | ForEach-Object { $text = $_.PadRight(10); "[$_][$text]ParameterValue[ ]" } }
     @{ Mode = 'Complete'; Line = 'vo completion p'
         Expected = @('[powershell ][powershell]ParameterValue[ ]') }
     @{ Mode = 'MenuComplete'; Line = 'vo completion bash --n'

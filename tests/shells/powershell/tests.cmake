@@ -20,12 +20,28 @@ add_test(NAME powershell_completion_real
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/real.ps1 -Vo ${VO_TEST_BINARY})
 add_test(NAME powershell_completion_constrained
   COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/constrained.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+add_test(NAME powershell_completion_safety
+  COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/safety.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
+# A FIFO as debug file would block the completer: the time limit turns a hang
+# into a failure well before the test's own timeout.
+add_test(NAME powershell_completion_debug_file
+  COMMAND timeout 60 ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/debugfile.ps1 -Vo ${VO_TEST_BINARY} -FakeDir ${VO_FAKE_DIR})
 set(VO_POWERSHELL_TEST_NAMES
-  powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained)
+  powershell_script_parses powershell_completion_fixture powershell_completion_real powershell_completion_constrained
+  powershell_completion_safety powershell_completion_debug_file)
+
+find_program(VO_STRACE NAMES strace NO_CACHE)
+if(VO_STRACE)
+  add_test(NAME powershell_processes_per_tab
+    COMMAND bash ${VO_POWERSHELL_TESTS}/count.sh ${VO_TEST_BINARY} ${VO_PWSH})
+  list(APPEND VO_POWERSHELL_TEST_NAMES powershell_processes_per_tab)
+else()
+  message(STATUS "strace not found: the PowerShell process-count test is not registered")
+endif()
 
 if(VO_TMUX)
   add_test(NAME powershell_interactive
-    COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH})
+    COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH} ${VO_FAKE_DIR})
   list(APPEND VO_POWERSHELL_TEST_NAMES powershell_interactive)
 else()
   message(STATUS "tmux not found: the interactive PowerShell test is not registered")

@@ -1,16 +1,51 @@
 # powershell completion for @@PROGRAM_FIELD@@ -*- shell-script -*-
 
 function __@@PROGRAM@@_debug {
-    # One line to the debug file, and only when the user has named one.
+    # One line to the debug file, and only when the user has named one. Only
+    # a regular file (links followed) or a new file in an existing folder is
+    # written: opening a FIFO would block the shell, and a folder or a device
+    # would fail. Logging never fails the completion and never prints.
     if ($env:BASH_COMP_DEBUG_FILE) {
-        $args -join ' ' | Out-File -Append -FilePath "$env:BASH_COMP_DEBUG_FILE"
+        try {
+            $DebugFile = $env:BASH_COMP_DEBUG_FILE
+            $Item = Microsoft.PowerShell.Management\Get-Item -LiteralPath $DebugFile -Force -ErrorAction Ignore
+            if ($Item) {
+                $Item = Microsoft.PowerShell.Management\Get-Item -LiteralPath $Item.ResolvedTarget -Force -ErrorAction Ignore
+                $Writable = $Item -and "$($Item.UnixStat.ItemType)" -eq 'File'
+            } else {
+                $Folder = Microsoft.PowerShell.Management\Split-Path -Parent $DebugFile
+                if (-not $Folder) { $Folder = '.' }
+                $Writable = Microsoft.PowerShell.Management\Test-Path -LiteralPath $Folder -PathType Container
+            }
+            if ($Writable) {
+                $args -join ' ' | Microsoft.PowerShell.Utility\Out-File -Append -LiteralPath $DebugFile -ErrorAction Stop
+            }
+        } catch {
+        }
     }
 }
 
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
-    # A backtick in front of every character that the parser would otherwise
-    # take as syntax or as the end of the word.
-    $_ -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&','`$&'
+    # The value as the parser reads it back, and as a native program then
+    # receives it. A path pattern or a leading "~" would be expanded even
+    # behind backticks, and legacy argument passing strips double quotes
+    # that are not escaped with a backslash: such a value goes in single
+    # quotes, with its single quotes (straight and curly) doubled. Any other
+    # value gets a backtick in front of every character that the parser
+    # would take as syntax, as a quote, or as the end of the word. The
+    # completer writes the same steps out inline; keep them in step.
+    $Value = [string]$_
+    $LegacyQuotes = $Value.Contains('"') -and ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+                $PSNativeCommandArgumentPassing -eq 'Legacy'))
+    if ($LegacyQuotes) {
+        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    } elseif ($Value -match '[*?\[]|^~') {
+        "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    } else {
+        $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+    }
 }
 
 [scriptblock]${__@@SAFE_NAME@@CompleterBlock} = {
@@ -20,19 +55,22 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $CursorPosition
     )
 
+    # Debug lines cost a call each even when nothing is logged: ask once.
+    $Debug = [bool]$env:BASH_COMP_DEBUG_FILE
+
     # The line as typed, one blank between its words.
     $Command = $CommandAst.CommandElements -join ' '
 
-    __@@PROGRAM@@_debug ""
-    __@@PROGRAM@@_debug "========= starting completion logic =========="
-    __@@PROGRAM@@_debug "WordToComplete: $WordToComplete Command: $Command CursorPosition: $CursorPosition"
+    if ($Debug) { __@@PROGRAM@@_debug "" }
+    if ($Debug) { __@@PROGRAM@@_debug "========= starting completion logic ==========" }
+    if ($Debug) { __@@PROGRAM@@_debug "WordToComplete: $WordToComplete Command: $Command CursorPosition: $CursorPosition" }
 
     # Complete at the cursor, which the user may have moved back into the
     # line: everything after it is left out of the request.
     if ($Command.Length -gt $CursorPosition) {
         $Command = $Command.Substring(0, $CursorPosition)
     }
-    __@@PROGRAM@@_debug "Truncated command: $Command"
+    if ($Debug) { __@@PROGRAM@@_debug "Truncated command: $Command" }
 
     $DirectiveError = @@DIRECTIVE_ERROR@@
     $DirectiveNoSpace = @@DIRECTIVE_NO_SPACE@@
@@ -44,26 +82,98 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The program word, then the request command, then the words after it.
     $Program, $Arguments = $Command.Split(" ", 2)
     $RequestComp = "$Program @@REQUEST_COMMAND@@ $Arguments"
-    __@@PROGRAM@@_debug "RequestComp: $RequestComp"
+    if ($Debug) { __@@PROGRAM@@_debug "RequestComp: $RequestComp" }
 
     # PowerShell's own word is stale once the cursor has moved: take the
     # last word before the cursor instead.
     if ($WordToComplete -ne "") {
         $WordToComplete = $Arguments.Split(" ")[-1]
     }
-    __@@PROGRAM@@_debug "New WordToComplete: $WordToComplete"
+    if ($Debug) { __@@PROGRAM@@_debug "New WordToComplete: $WordToComplete" }
 
     # A long flag with its value attached: complete the value alone and put
     # the flag back in front of every candidate further down.
     $IsEqualFlag = ($WordToComplete -like "--*=*")
     if ($IsEqualFlag) {
-        __@@PROGRAM@@_debug "Completing equal sign flag"
+        if ($Debug) { __@@PROGRAM@@_debug "Completing equal sign flag" }
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
-    if ($WordToComplete -eq "" -and (-not $IsEqualFlag)) {
+    # The words after the program word, up to the cursor, as the shell
+    # resolves them: quotes removed, variables expanded, path patterns and
+    # "~" expanded when the program is run. A word that only running code
+    # could resolve (a subexpression, a script block, a member or an index)
+    # is passed as typed, as one argument: a Tab never runs what is typed.
+    # $Words holds each word's value, or its typed text where the shell must
+    # resolve it; $Typed the same words as shell text, for when it must.
+    $Words = @()
+    $Typed = @()
+    $Plain = $true
+    $Elements = $CommandAst.CommandElements
+    $End = $Elements[0].Extent.Text.Length
+    for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
+        $Start = $End + 1
+        if ($Start -ge $Command.Length) {
+            break
+        }
+        $Element = $Elements[$Index]
+        $Text = $Element.Extent.Text
+        $End = $Start + $Text.Length
+        if ($End -gt $Command.Length) {
+            # The word under a cursor moved back into the line.
+            $Text = $Command.Substring($Start)
+            $Element = $null
+        }
+        if ($Text -cmatch '^[-\w./:=+]+$') {
+            # Nothing in it for the shell to resolve: the text is the value.
+            $Words += $Text
+            $Typed += $Text
+            continue
+        }
+        if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
+            $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
+            # A quoted text that neither a pattern nor "~" could change.
+            $Words += $Element.Value
+            $Typed += $Text
+            continue
+        }
+        # Resolving anything else is left to the shell, but only when every
+        # part of the word resolves without running code.
+        $Plain = $false
+        $Inert = $null -eq $Element
+        $Parts = @($Element)
+        for ($Next = 0; -not $Inert -and $Next -lt $Parts.Count; $Next++) {
+            $Part = $Parts[$Next]
+            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                $Parts += $Part.Elements
+            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                if ($null -ne $Part.Argument) { $Parts += $Part.Argument }
+            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                foreach ($Nested in $Part.NestedExpressions) {
+                    if ($Nested -isnot [System.Management.Automation.Language.VariableExpressionAst]) { $Inert = $true }
+                }
+            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                # A bare word is read again from its text: after "--%" that
+                # text is raw, "$(" and all, and "--%" itself would make
+                # the rest of the text raw.
+                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match '[$@(){}]|^--%$') { $Inert = $true }
+            } elseif (-not ($Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
+                    $Part -is [System.Management.Automation.Language.VariableExpressionAst])) {
+                $Inert = $true
+            }
+        }
+        if ($Inert) {
+            # As typed, in single quotes, where nothing is expanded.
+            $Typed += "'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } else {
+            $Typed += $Text
+        }
+    }
+
+    $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
+    if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        if ($Debug) { __@@PROGRAM@@_debug "Adding extra empty parameter" }
         # Legacy argument passing (always so before 7.2, and before 7.3 unless
         # the experimental feature is on) drops a plain "" on its way to a
         # native program; only an escaped pair of quotes survives it.
@@ -72,40 +182,88 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
                 $PSNativeCommandArgumentPassing -eq 'Legacy')) {
             $RequestComp = "$RequestComp" + ' `"`"'
+            $Words += '""'
+            $Typed += '`"`"'
         } else {
             $RequestComp = "$RequestComp" + ' ""'
+            $Words += ''
+            $Typed += '""'
         }
     }
 
-    __@@PROGRAM@@_debug "Calling $RequestComp"
+    if ($Debug) { __@@PROGRAM@@_debug "Calling $RequestComp" }
     # This script shows no active help, so the program need not send any.
-    ${env:@@ACTIVE_HELP_VAR@@}=0
+    # Setting a variable of the process costs more than reading it.
+    if (${env:@@ACTIVE_HELP_VAR@@} -cne '0') {
+        ${env:@@ACTIVE_HELP_VAR@@}=0
+    }
 
-    # The answer lands in $Out, one element a line; neither it nor the
-    # program's error stream is meant for the screen.
-    Invoke-Expression -OutVariable out "$RequestComp" 2>&1 | Out-Null
+    # The program's output is UTF-8, whatever the console's encoding, which
+    # decodes the output of native programs. The user's setting is put back.
+    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
+    $ConsoleEncoding = [Console]::OutputEncoding
+    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
 
-    # The last line is the directive: a colon and a number. No answer at all
-    # reads as an empty text, which counts as 0.
-    $DirectiveLine = "$($Out | Select-Object -Last 1)"
-    [int]$Directive = $DirectiveLine.TrimStart(':')
-    __@@PROGRAM@@_debug "The completion directive is: $Directive"
+    # The program runs under the name typed, so that an alias or a function
+    # of that name is what runs, as for the line itself. Its error stream is
+    # discarded, its output collected, one element a line. Plain words are
+    # handed over directly; otherwise the shell resolves the words as it
+    # would on the line, from $Typed, in which nothing can run.
+    $ProgramName = $Elements[0].Extent.Text
+    if ($Elements[0] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+        $ProgramName = $Elements[0].Value
+    }
+    $PSNativeCommandUseErrorActionPreference = $false
+    $Out = @()
+    try {
+        if ($SwapEncoding) {
+            [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
+        }
+        if ($Plain) {
+            $Out = @(& $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null)
+        } else {
+            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null")
+        }
+    } catch {
+        if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
+    } finally {
+        if ($SwapEncoding) {
+            [Console]::OutputEncoding = $ConsoleEncoding
+        }
+    }
 
-    # What is left are the candidate lines. Kept as an array, as a lone $null
-    # would still run once through the pipeline below.
-    $Out = @($Out | Where-Object { $_ -ne $DirectiveLine })
-    __@@PROGRAM@@_debug "The completions are: $Out"
+    # The last line is the directive line when it begins with a colon: a
+    # decimal number of at most nine digits, anything else reads as 0. No
+    # answer, or a last line without a colon, has no directive line: 0.
+    # Nothing of the answer is ever evaluated.
+    # Every line equal to the directive line is dropped with it, in the loop
+    # over the candidates below.
+    $Directive = 0
+    $DirectiveLine = $null
+    if ($Out.Count -gt 0 -and ([string]$Out[-1]).StartsWith(':')) {
+        $DirectiveLine = [string]$Out[-1]
+        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+            $Directive = [int]$DirectiveLine.Substring(1)
+        }
+    }
+    if ($Debug) {
+        __@@PROGRAM@@_debug "The completion directive is: $Directive"
+        __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
+    }
 
     if (($Directive -band $DirectiveError) -ne 0) {
-        __@@PROGRAM@@_debug "The program reported an error: no completions"
+        if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
         return
     }
 
     $Longest = 0
-    $Values = @($Out | ForEach-Object {
+    $Values = @(foreach ($Line in $Out) {
+        if ($Line -ceq $DirectiveLine) {
+            continue
+        }
         # A value, then optionally a tab and its description.
-        $Name, $Description = $_.Split("`t", 2)
-        __@@PROGRAM@@_debug "Name: $Name Description: $Description"
+        $Name, $Description = ([string]$Line).Split("`t", 2)
+        if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
 
         # The widest value received sets the column of the descriptions.
         if ($Longest -lt $Name.Length) {
@@ -117,42 +275,55 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         if (-not $Description) {
             $Description = " "
         }
-        # New-Object, as a constrained session refuses the type cast.
-        New-Object -TypeName PSCustomObject -Property @{
-            Name = "$Name"
-            Description = "$Description"
-        }
+        # A hashtable: the cheapest record, and one that a constrained
+        # session allows.
+        @{ Name = $Name; Description = $Description }
     })
 
     $Space = " "
     if (($Directive -band $DirectiveNoSpace) -ne 0) {
-        __@@PROGRAM@@_debug "DirectiveNoSpace is called"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoSpace is called" }
         $Space = ""
     }
 
     if ((($Directive -band $DirectiveFilterFileExt) -ne 0) -or
         (($Directive -band $DirectiveFilterDirs) -ne 0)) {
-        __@@PROGRAM@@_debug "DirectiveFilterFileExt DirectiveFilterDirs are not supported"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveFilterFileExt DirectiveFilterDirs are not supported" }
         # Returning nothing leaves PowerShell to complete paths, unfiltered.
         return
     }
 
-    # Only the values that begin with the word, ignoring case as PowerShell's
-    # wildcards do.
-    $Values = @($Values | Where-Object { $_.Name -like "$WordToComplete*" })
+    # Only the values that begin with the word, ignoring case. The word is
+    # text, not a pattern: "[" or "*" in it match themselves.
+    if ($WordToComplete -ne "") {
+        $Values = @(foreach ($Candidate in $Values) {
+            if ($Candidate.Name.StartsWith($WordToComplete, 'OrdinalIgnoreCase')) { $Candidate }
+        })
+    }
     if ($IsEqualFlag) {
-        $Values | ForEach-Object {
-            __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
-            $_.Name = $Flag + "=" + $_.Name
+        foreach ($Candidate in $Values) {
+            if ($Debug) { __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value" }
+            $Candidate.Name = $Flag + "=" + $Candidate.Name
         }
     }
 
     if (($Directive -band $DirectiveKeepOrder) -eq 0) {
-        $Values = @($Values | Sort-Object -Property Name)
+        # Sorted by value as Sort-Object compares texts (current culture,
+        # ignoring case). Answers mostly come sorted already: when each value
+        # is strictly greater than the one before, the order is the sorted
+        # one, and sorting is skipped.
+        $Previous = $null
+        foreach ($Candidate in $Values) {
+            if ($null -ne $Previous -and [string]::Compare($Previous, $Candidate.Name, [System.StringComparison]::CurrentCultureIgnoreCase) -ge 0) {
+                $Values = @($Values | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $_.Name } })
+                break
+            }
+            $Previous = $Candidate.Name
+        }
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
-        __@@PROGRAM@@_debug "DirectiveNoFileComp is called"
+        if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoFileComp is called" }
         if ($Values.Count -eq 0) {
             # One empty string keeps PowerShell from completing paths; a
             # completion result cannot carry an empty text.
@@ -162,43 +333,64 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     # The line editor's Tab function decides how the results are shaped.
-    $Mode = (Get-PSReadLineKeyHandler | Where-Object { $_.Key -eq "Tab" }).Function
-    __@@PROGRAM@@_debug "Mode: $Mode"
+    # The line editor's own method answers for the Tab chord alone, at a
+    # fraction of the cmdlet's cost; a constrained session may only call the
+    # cmdlet, which also loads the module when it is not loaded yet.
+    $Mode = $null
+    try {
+        if ($FullLanguage -and ('Microsoft.PowerShell.PSConsoleReadLine' -as [type])) {
+            $Mode = ([Microsoft.PowerShell.PSConsoleReadLine]::GetKeyHandlers([string[]]@('Tab'))).Function
+        } else {
+            $Mode = (PSReadLine\Get-PSReadLineKeyHandler -Chord Tab).Function
+        }
+    } catch {
+    }
+    if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
-    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
-    $Values | ForEach-Object {
-        $Candidate = $_
-
-        switch ($Mode) {
-            # Like bash: a lone candidate is inserted, several are listed
-            # with their descriptions in a column.
-            "Complete" {
-                if ($Values.Count -eq 1) {
-                    __@@PROGRAM@@_debug "Only one completion left"
-                    $CompletionText = ($Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars) + $Space
-                    $ListItemText = $Candidate.Name
-                } else {
-                    $CompletionText = $Candidate.Name.PadRight($Longest)
-                    if ($Candidate.Description -ne " ") {
-                        $CompletionText += "  ($($Candidate.Description))"
-                    }
-                    $ListItemText = $CompletionText
+    $Complete = $Mode -eq "Complete"
+    $Menu = $Mode -eq "MenuComplete"
+    if ($Complete -and $Values.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
+    $Several = $Values.Count -gt 1
+    $LegacyQuotes = $null
+    foreach ($Candidate in $Values) {
+        # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars, written
+        # out: a pipeline step costs more than everything else per press.
+        $Value = $Candidate.Name
+        if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
+            $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+                ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+                (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+                    $PSNativeCommandArgumentPassing -eq 'Legacy'))
+        }
+        if ($LegacyQuotes -and $Value.Contains('"')) {
+            $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } elseif ($Value -match '[*?\[]|^~') {
+            $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+        } else {
+            $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        }
+        $ListItemText = $Candidate.Name
+        if ($Complete) {
+            # Like bash: a lone candidate is inserted; several are listed
+            # with their descriptions in a column, and the line receives the
+            # common start of their escaped values.
+            if ($Several) {
+                $CompletionText = $Value
+                $ListItemText = $Candidate.Name.PadRight($Longest)
+                if ($Candidate.Description -ne " ") {
+                    $ListItemText = $ListItemText + "  (" + $Candidate.Description + ")"
                 }
+            } else {
+                $CompletionText = $Value + $Space
             }
-
+        } elseif ($Menu) {
             # Like zsh: a menu, with the highlighted candidate's description
             # shown below it.
-            "MenuComplete" {
-                $CompletionText = ($Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars) + $Space
-                $ListItemText = $Candidate.Name
-            }
-
+            $CompletionText = $Value + $Space
+        } else {
             # TabCompleteNext and any other binding cycle through the
             # candidates; the user types the blank.
-            Default {
-                $CompletionText = $Candidate.Name | __@@PROGRAM@@_escapeStringWithSpecialChars
-                $ListItemText = $Candidate.Name
-            }
+            $CompletionText = $Value
         }
 
         if ($FullLanguage) {

@@ -1,0 +1,115 @@
+# The PowerShell side of bench/tab-powershell.sh: one loaded pwsh with
+# PSReadLine and Tab bound to Complete asks TabExpansion2 for three lines, in
+# interleaved rounds, each through vo's script and through the floor: a
+# minimal completer that runs the do-nothing program once and hands the same
+# candidate lines to PowerShell as results.
+#
+# Prints one line per press, "CASE WHICH MICROSECONDS"; in -Count mode it
+# presses each line once between marker runs of /bin/true instead, for strace.
+param(
+    [Parameter(Mandatory)][string]$VoBin,
+    [Parameter(Mandatory)][string]$AnswerBin,
+    [Parameter(Mandatory)][string]$Noop,
+    [Parameter(Mandatory)][string]$AnswerFile,
+    [Parameter(Mandatory)][int]$Presses,
+    [switch]$Count
+)
+$ErrorActionPreference = 'Stop'
+
+$basePath = $env:PATH
+$env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
+vo completion powershell | Out-String | Invoke-Expression
+Import-Module PSReadLine
+Set-PSReadLineKeyHandler -Key Tab -Function Complete
+
+# The floor's answers: the lines that vo (or the answer program) prints for
+# the same request, without the directive line.
+$completionLines = @(vo __complete completion '' 2>$null | Select-Object -SkipLast 1)
+$answerLines = @(Get-Content -LiteralPath $AnswerFile | Select-Object -SkipLast 1)
+
+$global:FloorLines = @()
+$global:FloorNoop = $Noop
+Register-ArgumentCompleter -CommandName 'floor' -ScriptBlock {
+    param($WordToComplete, $CommandAst, $CursorPosition)
+    & $global:FloorNoop
+    foreach ($line in $global:FloorLines) {
+        $value, $description = $line.Split("`t", 2)
+        if (-not $description) { $description = ' ' }
+        [System.Management.Automation.CompletionResult]::new($value, $value, 'ParameterValue', $description)
+    }
+}
+
+# Path completion for an empty answer: an empty folder keeps it small.
+$empty = Join-Path ([System.IO.Path]::GetTempPath()) ("vo-bench-pwsh-" + [guid]::NewGuid())
+New-Item -ItemType Directory -Path $empty | Out-Null
+Set-Location -LiteralPath $empty
+
+$cases = @(
+    @{ Name = 'vo-completion'; Line = 'vo completion '; Floor = 'floor completion '; Lines = $completionLines; Path = $VoBin; Answer = '' }
+    @{ Name = 'vo'; Line = 'vo '; Floor = 'floor '; Lines = @(); Path = $VoBin; Answer = '' }
+    @{ Name = 'answer-10000'; Line = 'vo x '; Floor = 'floor x '; Lines = $answerLines; Path = $AnswerBin; Answer = $AnswerFile }
+)
+
+function Invoke-Press($Case, [string]$Line) {
+    $env:PATH = $Case.Path + [System.IO.Path]::PathSeparator + $basePath
+    $env:VO_BENCH_ANSWER = $Case.Answer
+    $global:FloorLines = $Case.Lines
+    $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
+    $result = TabExpansion2 -inputScript $Line -cursorColumn $Line.Length
+    $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
+    , @($result, [long](($end - $start) * 1000000 / [System.Diagnostics.Stopwatch]::Frequency))
+}
+
+# Both sides must give the same results, or the comparison means nothing.
+foreach ($case in $cases) {
+    $ours = (Invoke-Press $case $case.Line)[0].CompletionMatches
+    $floor = (Invoke-Press $case $case.Floor)[0].CompletionMatches
+    if ($ours.Count -ne $floor.Count -or ($ours.Count -gt 0 -and $ours[0].ToolTip -cne $floor[0].ToolTip)) {
+        throw "tab-powershell: case $($case.Name): the script gave $($ours.Count) results, the floor $($floor.Count)"
+    }
+}
+
+if ($Count) {
+    foreach ($case in $cases) {
+        foreach ($which in 'ours', 'floor') {
+            /bin/true "count-begin $($case.Name) $which"
+            $null = Invoke-Press $case $(if ($which -eq 'ours') { $case.Line } else { $case.Floor })
+            /bin/true "count-end"
+        }
+    }
+} else {
+    # The big answer takes far longer per press: fewer rounds of it.
+    $bigRounds = [Math]::Max(3, [int][Math]::Ceiling($Presses / 10))
+    for ($round = 0; $round -lt $Presses; $round++) {
+        foreach ($case in $cases) {
+            if ($case.Name -eq 'answer-10000' -and $round -ge $bigRounds) { continue }
+            # Alternate which side goes first, so that neither always runs
+            # on a warmer machine.
+            $order = if ($round % 2) { 'floor', 'ours' } else { 'ours', 'floor' }
+            foreach ($which in $order) {
+                $line = if ($which -eq 'ours') { $case.Line } else { $case.Floor }
+                "$($case.Name) $which $((Invoke-Press $case $line)[1])"
+            }
+        }
+    }
+}
+
+# The share of Invoke-Expression in running the program: the same request
+# run in the form "Invoke-Expression -OutVariable out ... 2>&1 | Out-Null"
+# and run directly, its output collected and its error stream discarded.
+if (-not $Count) {
+    $env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
+    for ($round = 0; $round -lt $Presses; $round++) {
+        $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
+        Invoke-Expression -OutVariable out 'vo __complete completion ""' 2>&1 | Out-Null
+        $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
+        $out = @(& vo __complete completion '' 2>$null)
+        $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
+        $frequency = [System.Diagnostics.Stopwatch]::Frequency
+        "invoke-expression ours $([long](($middle - $start) * 1000000 / $frequency))"
+        "invoke-expression floor $([long](($end - $middle) * 1000000 / $frequency))"
+    }
+}
+
+Set-Location -LiteralPath ([System.IO.Path]::GetTempPath())
+Remove-Item -LiteralPath $empty -Recurse -Force

@@ -245,8 +245,9 @@ or fail "debug files: a skipped target was changed"
 # LC_ALL=C: non-ASCII candidates are matched and a non-ASCII word reaches the
 # program unchanged. (How fish prints such a candidate under that locale is its
 # own business; the keystroke test checks what gets inserted.)
-reply 'café\tun café\ncafard\nzeta\n:4\n'
-set -l c_out (env LC_ALL=C FAKE_VO_REPLY="$FAKE_VO_REPLY" fish --no-config -c "source $script
+reply ''
+printf 'café\tun café\ncafard\nzeta\n:4\n' >$work/c-reply
+set -l c_out (env LC_ALL=C FAKE_VO_REPLY_FILE=$work/c-reply fish --no-config -c "source $script
     complete -C 'vo caf' | count; complete -C 'vo café ' | count" 2>&1 | string collect --allow-empty)
 expect "LC_ALL=C: the word is matched against non-ASCII candidates" (lines 2 3) $c_out
 expect "LC_ALL=C: a non-ASCII earlier word reaches the program unchanged" \

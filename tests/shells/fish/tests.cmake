@@ -15,6 +15,15 @@ add_test(NAME fish_safety
   COMMAND bash ${VO_SHELL_TESTS}/fish/safety.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
 set_tests_properties(fish_static fish_complete fish_safety PROPERTIES TIMEOUT 120)
 
+find_program(VO_STRACE strace)
+if(VO_STRACE)
+  add_test(NAME fish_processes
+    COMMAND bash ${VO_SHELL_TESTS}/fish/procs.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(fish_processes PROPERTIES TIMEOUT 60)
+else()
+  message(WARNING "strace not found: the fish process-count test is not registered")
+endif()
+
 if(VO_TMUX)
   add_test(NAME fish_keys
     COMMAND bash ${VO_SHELL_TESTS}/fish/keys.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})

@@ -17,7 +17,7 @@ ln -s "$vo" "$work/real/vo"
 failures=0
 
 # count PATH LINE N [VAR=value...]: process starts (execve) and forks (clone,
-# fork, vfork) in a fish that completes LINE N times.
+# fork, vfork; not threads) in a fish that completes LINE N times.
 count() {
   local path=$1 line=$2 n=$3
   shift 3
@@ -27,7 +27,8 @@ count() {
   (cd "$work/empty" && env -i HOME="$work/home" PATH="$path" LANG=C.UTF-8 "$@" \
     strace -f -qq -o "$work/trace" -e trace=execve,fork,vfork,clone,clone3 \
     "$fish" --no-config -c "source $work/vo.fish; $presses") || return 1
-  echo "$(grep -c 'execve(' "$work/trace") $(grep -cE '(fork|clone3?)\(' "$work/trace")"
+  # fish starts threads of its own now and then: those are not processes.
+  echo "$(grep -c 'execve(' "$work/trace") $(grep -E '(fork|clone3?)\(' "$work/trace" | grep -vc CLONE_THREAD)"
 }
 
 # check NAME PATH LINE [VAR=value...]

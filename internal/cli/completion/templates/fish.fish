@@ -25,12 +25,12 @@ function __@@SAFE_NAME@@_perform_completion
     test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
 
-    # The words before the one under the cursor, as typed, split as fish
-    # splits them: quotes, escapes, (...), {...} and [...] keep a word whole.
-    set -l args (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
-    # The word under the cursor, up to the cursor, as typed. The program gets
-    # it as it is; after a blank it is empty, and still passed.
-    set -l lastArg (commandline -ct | string collect)
+    # The words before the one under the cursor, and that word up to the
+    # cursor (empty after a blank), as typed. Splitting at blanks is how fish
+    # splits a line without quotes, escapes or brackets, the common case.
+    set -l IFS \n' '\t
+    commandline -pc | read -la args
+    commandline -ct | read -l lastArg
     test -n "$lastArg"; and set -e args[-1]
 
     # fish removes quotes and expands variables, braces, globs and ~ in the
@@ -38,9 +38,13 @@ function __@@SAFE_NAME@@_perform_completion
     # never runs anything. Only a word made of quoted text, escapes, variables
     # (with plain indexes) and braces is expanded, by fish itself; any other
     # word, such as one with a command substitution, goes to the program
-    # exactly as typed. Plain words need none of this.
-    if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|]' $args
-        set -l typed $args
+    # exactly as typed.
+    if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|]' $args $lastArg
+        # Split as fish splits: quotes, escapes, (...), {...} and [...] keep
+        # a word whole, blanks and all.
+        set -l typed (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
+        set lastArg (commandline -ct | string collect)
+        test -n "$lastArg"; and set -e typed[-1]
         set args
         set -l skipTarget 0
         for word in $typed
@@ -165,14 +169,13 @@ function __@@SAFE_NAME@@_requires_order_preservation
     end
 
     # The held directive line is always ":" and one to nine digits.
-    set -l directive (string sub --start 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Directive is: $directive"
 
-    # No bit above @@DIRECTIVE_KEEP_ORDER@@ exists, so below twice that value the
-    # bit is set exactly from @@DIRECTIVE_KEEP_ORDER@@ on; only larger numbers
-    # need arithmetic.
+    # No bit above @@DIRECTIVE_KEEP_ORDER@@ exists, so below 64 the bit is set
+    # exactly from @@DIRECTIVE_KEEP_ORDER@@ on; only larger numbers need arithmetic.
     set -l keeporder 0
-    if test $directive -ge (math "@@DIRECTIVE_KEEP_ORDER@@ * 2")
+    if test $directive -ge 64
         set keeporder (math "bitand($directive, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@")
     else if test $directive -ge @@DIRECTIVE_KEEP_ORDER@@
         set keeporder 1
@@ -209,7 +212,7 @@ function __@@SAFE_NAME@@_prepare_completions
     end
 
     # The held directive line is always ":" and one to nine digits.
-    set -l directive (string sub --start 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
     set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
 
     if set -q logging[1]
@@ -217,16 +220,29 @@ function __@@SAFE_NAME@@_prepare_completions
         __@@SAFE_NAME@@_debug "Directive is: $directive"
     end
 
-    # The six directive bits, lowest first, of every number below 64: element
-    # N + 1 of this list spells N. No higher bit exists.
-    set -l bits {0,1}{0,1}{0,1}{0,1}{0,1}{0,1}
-    test $directive -ge 64; and set directive (math "bitand($directive, 63)")
-    set -l bit (string split '' -- $bits[(math $directive + 1)])
-    set -l compErr $bit[1]
-    set -l nospace $bit[2]
-    set -l nofiles $bit[3]
-    set -l filefilter $bit[4]
-    set -l dirfilter $bit[5]
+    # The six directive bits, lowest first: element N of this list spells N,
+    # from 1 to 63. No higher bit exists, and looking them up costs less than
+    # arithmetic.
+    set -l bits 100000 010000 110000 001000 101000 011000 111000 000100 100100 010100 110100 \
+        001100 101100 011100 111100 000010 100010 010010 110010 001010 101010 011010 111010 \
+        000110 100110 010110 110110 001110 101110 011110 111110 000001 100001 010001 110001 \
+        001001 101001 011001 111001 000101 100101 010101 110101 001101 101101 011101 111101 \
+        000011 100011 010011 110011 001011 101011 011011 111011 000111 100111 010111 110111 \
+        001111 101111 011111 111111
+    set -l value $directive
+    test $value -ge 64; and set value (math "bitand($value, 63)")
+    set -l bit 000000
+    test $value -gt 0; and set bit $bits[$value]
+    set -l compErr 0
+    set -l nospace 0
+    set -l nofiles 0
+    set -l filefilter 0
+    set -l dirfilter 0
+    string match -q -- '1*' $bit; and set compErr 1
+    string match -q -- '?1*' $bit; and set nospace 1
+    string match -q -- '??1*' $bit; and set nofiles 1
+    string match -q -- '???1*' $bit; and set filefilter 1
+    string match -q -- '????1*' $bit; and set dirfilter 1
 
     if test $compErr -eq 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Received error directive: aborting."
@@ -246,19 +262,21 @@ function __@@SAFE_NAME@@_prepare_completions
     # many candidates begin with the word, so count those.
     if test $nospace -ne 0; or test $nofiles -eq 0
         # The whole word, also the part behind the cursor, as fish matches it.
-        set -l prefix (commandline -t | string collect | string escape --style=regex)
+        commandline -t | read -l prefix
+        test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
         set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
-        # Every candidate begins with the empty word.
+        # Every candidate begins with the empty word: no filter then.
         if test -n "$prefix"
             set --global __@@SAFE_NAME@@_comp_results (string match -r -- "^$prefix.*" $__@@SAFE_NAME@@_comp_results)
         end
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
+        if set -q logging[1]
+            __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
+            set -l numComps (count $__@@SAFE_NAME@@_comp_results)
+            __@@SAFE_NAME@@_debug "numComps: $numComps"
+        end
 
-        set -l numComps (count $__@@SAFE_NAME@@_comp_results)
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "numComps: $numComps"
-
-        if test $numComps -eq 1; and test $nospace -ne 0
+        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace -ne 0
             # fish adds a blank after a single completion unless it ends in
             # one of "@=/:.,". Otherwise offer the value and the value with a
             # "." behind it: fish inserts their common part and no blank.
@@ -270,7 +288,7 @@ function __@@SAFE_NAME@@_prepare_completions
             end
         end
 
-        if test $numComps -eq 0; and test $nofiles -eq 0
+        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles -eq 0
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end

@@ -18,20 +18,25 @@ function __@@SAFE_NAME@@_debug
 end
 
 # Asks the program for the completions of the current command line and prints
-# them, one per line, followed by the directive line.
+# them, one per line, followed by the directive line. With the argument
+# --hold it stores those lines in the held answer instead, which spares
+# printing and reading them again.
 function __@@SAFE_NAME@@_perform_completion
-    # Debug lines cost a function call each: make them only when asked for.
-    set -l logging
-    test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
+    # Debug lines cost a function call each: make them only when a debug file
+    # is named.
+    set -l logging $BASH_COMP_DEBUG_FILE
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
 
     # The words before the one under the cursor, and that word up to the
     # cursor (empty after a blank), as typed. Splitting at blanks is how fish
-    # splits a line without quotes, escapes or brackets, the common case.
-    set -l IFS \n' '\t
-    commandline -pc | read -la args
-    commandline -ct | read -l lastArg
-    test -n "$lastArg"; and set -e args[-1]
+    # splits a line without quotes, escapes, brackets or tabs, the common case.
+    set -l line (commandline -pc)
+    set -l args (string split -n -- ' ' $line)
+    set -l lastArg ""
+    if not string match -q -- '* ' $line
+        set lastArg $args[-1]
+        set -e args[-1]
+    end
 
     # fish removes quotes and expands variables, braces, globs and ~ in the
     # words before the program sees them; so does this, word by word, but it
@@ -39,7 +44,7 @@ function __@@SAFE_NAME@@_perform_completion
     # (with plain indexes) and braces is expanded, by fish itself; any other
     # word, such as one with a command substitution, goes to the program
     # exactly as typed.
-    if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|]' $args $lastArg
+    if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
         # Split as fish splits: quotes, escapes, (...), {...} and [...] keep
         # a word whole, blanks and all.
         set -l typed (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
@@ -80,20 +85,26 @@ function __@@SAFE_NAME@@_perform_completion
     set -l results (@@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $lastArg 2>/dev/null)
 
     # Blank lines after the directive line would hide it: drop them.
-    while set -q results[1]; and string match -qr -- '^\s*$' $results[-1]
-        set -e results[-1]
+    if not string match -q -- ':*' "$results[-1]"
+        while set -q results[1]; and string match -qr -- '^\s*$' $results[-1]
+            set -e results[-1]
+        end
     end
 
     # The last line is the directive line only when it begins with ":". Its
     # directive is a decimal number of up to nine digits; anything else there
     # counts as 0. An answer without that line is all candidates.
     set -l directiveLine
-    if set -q results[1]
+    if string match -qr -- '^:[0-9]{1,9}$' "$results[-1]"
+        set directiveLine $results[-1]
+        set -e results[-1]
+        # Leading zeros are dropped, so that each directive has one spelling
+        # (010 is ten, not octal eight).
+        string match -q -- ':0?*' $directiveLine
+        and set directiveLine (string replace -r -- '^:0+(?=.)' ':' $directiveLine)
+    else if set -q results[1]
         set directiveLine :0
-        if string match -q -- ':*' $results[-1]
-            string match -qr -- '^:[0-9]{1,9}$' $results[-1]; and set directiveLine $results[-1]
-            set -e results[-1]
-        end
+        string match -q -- ':*' $results[-1]; and set -e results[-1]
     end
 
     # fish matches candidates against the whole word, so when a flag's value
@@ -111,7 +122,12 @@ function __@@SAFE_NAME@@_perform_completion
     end
 
     set -q directiveLine[1]; or return
-    printf "%s\n" "$flagPrefix"$results $directiveLine
+    test -n "$flagPrefix"; and set results "$flagPrefix"$results
+    if test "$argv[1]" = --hold
+        set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
+    else
+        printf "%s\n" $results $directiveLine
+    end
 end
 
 # Runs the program at most once per completion attempt: the answer is kept in
@@ -119,8 +135,7 @@ end
 # not kept. Returns 0 when an answer is held. Only the global is looked at, so
 # a universal variable of the same name neither counts nor gets changed.
 function __@@SAFE_NAME@@_perform_completion_once
-    set -l logging
-    test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
+    set -l logging $BASH_COMP_DEBUG_FILE
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion_once"
 
     if set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
@@ -128,8 +143,9 @@ function __@@SAFE_NAME@@_perform_completion_once
         return 0
     end
 
-    set --global __@@SAFE_NAME@@_perform_completion_once_result (__@@SAFE_NAME@@_perform_completion)
-    if not set -q __@@SAFE_NAME@@_perform_completion_once_result[1]
+    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+    __@@SAFE_NAME@@_perform_completion --hold
+    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
         set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
         set -q logging[1]; and __@@SAFE_NAME@@_debug "No completions, probably due to a failure"
         return 1
@@ -141,8 +157,7 @@ end
 
 # Forgets the held answer, so that the next attempt asks the program again.
 function __@@SAFE_NAME@@_clear_perform_completion_once_result
-    set -l logging
-    test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
+    set -l logging $BASH_COMP_DEBUG_FILE
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
@@ -155,14 +170,24 @@ end
 # Returns 0 when the answer asks for the candidates to keep the program's
 # order, 1 when it does not or when there is no answer.
 function __@@SAFE_NAME@@_requires_order_preservation
-    set -l logging
-    test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
+    set -l logging $BASH_COMP_DEBUG_FILE
+    # Without debug lines the same answer takes fewer steps, and in fish each
+    # statement costs a few microseconds: a held directive from 32 to 63 has
+    # the bit, one below 32 has not; larger ones take the long way.
+    if not set -q logging[1]
+        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
+        string match -qr -- '^:(?:3[2-9]|[45][0-9]|6[0-3])$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]; and return 0
+        string match -qr -- '^:[0-9]$|^:[12][0-9]$|^:3[01]$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]; and return 1
+    end
+
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
     end
 
-    __@@SAFE_NAME@@_perform_completion_once
+    # A held answer needs no call, unless the call's debug lines are wanted.
+    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
+    or __@@SAFE_NAME@@_perform_completion_once
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
         return 1
@@ -194,8 +219,23 @@ end
 # Fills __@@SAFE_NAME@@_comp_results with the candidates to offer. Returns 0 to
 # offer them, 1 to let fish complete file names instead.
 function __@@SAFE_NAME@@_prepare_completions
-    set -l logging
-    test -n "$BASH_COMP_DEBUG_FILE"; and set logging 1
+    set -l logging $BASH_COMP_DEBUG_FILE
+    # Without debug lines the two answers of the command tree take the short
+    # way: NoFileComp alone offers the candidates as they are, and 0 without
+    # candidates lets fish complete file names. Everything else takes the
+    # long way below.
+    if not set -q logging[1]
+        set --erase --global __@@SAFE_NAME@@_comp_results
+        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
+        set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
+        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
+            case :@@DIRECTIVE_NO_FILE_COMP@@
+                return 0
+            case :0
+                set -q __@@SAFE_NAME@@_comp_results[1]; or return 1
+        end
+    end
+
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= starting completion logic =========="
@@ -203,7 +243,8 @@ function __@@SAFE_NAME@@_prepare_completions
 
     set --erase --global __@@SAFE_NAME@@_comp_results
 
-    __@@SAFE_NAME@@_perform_completion_once
+    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
+    or __@@SAFE_NAME@@_perform_completion_once
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
 
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]

@@ -25,6 +25,29 @@ function __floor_complete
 end
 complete -c vofloor -f -a '(__floor_complete)'
 
+# The floor with the steps that every TAB of the vo script must take: the
+# three entries (the per-attempt answer held for the two order conditions,
+# then cleared) and the active-help variable set for the call.
+function __steps_once
+    set -q -g __steps_held[1]; and return
+    set -l out (VO_ACTIVE_HELP=0 $noop __complete (commandline -opc)[2..-1] (commandline -ct))
+    set -g __steps_held $__floor_lines :
+end
+function __steps_keep_order
+    __steps_once
+    return 1
+end
+function __steps_prepare
+    __steps_once
+    set -g __steps_results $__steps_held[1..-2]
+end
+function __steps_clear
+    set -e -g __steps_held
+end
+complete -c vosteps -n __steps_clear
+complete -c vosteps -n 'not __steps_keep_order && __steps_prepare' -f -a '$__steps_results'
+complete -c vosteps -n '__steps_keep_order && __steps_prepare' -f -k -a '$__steps_results'
+
 # Each case: its name, the folder whose vo answers it, the line ours
 # completes, and the candidate lines the floor answers.
 set -l names vo_completion vo answer_10000
@@ -45,8 +68,9 @@ for i in 1 2 3
     set -l want_var floor_lines_$i
     set -g __floor_lines $$want_var
     set -l floor (complete -C (string replace vo vofloor -- $lines[$i]) | string collect --allow-empty)
-    if test "$ours" != "$floor"
-        echo "tab-fish: case $names[$i]: the vo script and the floor offer different candidates" >&2
+    set -l steps (complete -C (string replace vo vosteps -- $lines[$i]) | string collect --allow-empty)
+    if test "$ours" != "$floor"; or test "$ours" != "$steps"
+        echo "tab-fish: case $names[$i]: the vo script and the floors offer different candidates" >&2
         exit 1
     end
 end
@@ -57,15 +81,24 @@ for round in (seq $presses)
         set -l want_var floor_lines_$i
         set -g __floor_lines $$want_var
         set -l floor_line (string replace vo vofloor -- $lines[$i])
-        # Alternate which goes first, so that neither always follows the other.
-        set -l order ours floor
-        test (math $round % 2) = 0; and set order floor ours
+        set -l steps_line (string replace vo vosteps -- $lines[$i])
+        # Rotate which goes first, so that none always follows another.
+        set -l order ours floor steps
+        switch (math $round % 3)
+            case 1
+                set order floor steps ours
+            case 2
+                set order steps ours floor
+        end
         for which in $order
             echo "$names[$i] $which" >&2
-            if test $which = ours
-                time complete -C $lines[$i] >/dev/null
-            else
-                time complete -C $floor_line >/dev/null
+            switch $which
+                case ours
+                    time complete -C $lines[$i] >/dev/null
+                case floor
+                    time complete -C $floor_line >/dev/null
+                case steps
+                    time complete -C $steps_line >/dev/null
             end
         end
     end

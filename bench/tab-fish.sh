@@ -9,6 +9,11 @@
 # presses of each round, PROCS the processes one press starts (by strace;
 # "-" without it). Never fails on a ratio.
 #
+# On standard error, one more line per case weighs the steps that every TAB
+# of the script must take (three entries with conditions, the answer held
+# between them, the active-help variable set for the call): a second floor
+# that takes just those steps, against the floor and against the script.
+#
 # Usage: bench/tab-fish.sh VO NOOP ANSWER PRESSES
 #   VO      the built vo          NOOP    the static do-nothing program
 #   ANSWER  the static stand-in that prints the file named by VO_BENCH_ANSWER
@@ -18,7 +23,7 @@
 set -euo pipefail
 
 if (( $# != 4 )); then
-    sed -n '12,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '17,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -87,13 +92,19 @@ for i in 0 1 2; do
             if ($4 == "micros") ms /= 1000
             else if ($4 == "secs") ms *= 1000
             else if ($4 == "mins") ms *= 60000
-            if (which == "ours") ours[++no] = ms; else floor[++nf] = ms
+            if (which == "ours") ours[++no] = ms
+            else if (which == "floor") floor[++nf] = ms
+            else steps[++ns] = ms
             which = ""
         }
-        /^[a-z_0-9]+ (ours|floor)$/ { which = "" }
+        /^[a-z_0-9]+ (ours|floor|steps)$/ { which = "" }
         END {
             for (k = 1; k <= no && k <= nf; k++) ratio[k] = ours[k] / floor[k]
+            for (m = 1; m <= ns && m <= nf; m++) steps_ratio[m] = steps[m] / floor[m]
+            for (q = 1; q <= no && q <= ns; q++) left_ratio[q] = ours[q] / steps[q]
             printf "fish\t%s\t%.3f\t%.3f\t%.2f\t%s\t%s\n", name, median(ours, no), median(floor, nf),
                 median(ratio, k - 1), ours_procs, floor_procs
+            printf "fish %s: the required steps take %.3f ms (%.2f x the floor); the script is %.2f x that\n",
+                name, median(steps, ns), median(steps_ratio, m - 1), median(left_ratio, q - 1) > "/dev/stderr"
         }' "$work/times"
 done

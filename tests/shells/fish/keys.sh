@@ -190,6 +190,7 @@ $load_fixture"
 }
 
 insert_case semicolon 'vo ' 'a;touch PWNED'
+# shellcheck disable=SC2016 # the candidate is a literal command substitution
 insert_case subst 'vo ' '$(touch PWNED)(touch PWNED2)'
 insert_case quotes 'vo ' "it's \"a\" \\ *?~"
 insert_case blanks 'vo my' 'my file'

@@ -36,11 +36,11 @@ check() {
   local name=$1 path=$2 line=$3
   shift 3
   local one two
-  one=$(count "$path" "$line" 1 "$@") && two=$(count "$path" "$line" 2 "$@") || {
+  if ! one=$(count "$path" "$line" 1 "$@") || ! two=$(count "$path" "$line" 2 "$@"); then
     failures=$((failures + 1))
     echo "FAIL: $name: fish or strace failed" >&2
     return
-  }
+  fi
   local execs=$((${two% *} - ${one% *})) forks=$((${two#* } - ${one#* }))
   if [ "$execs" != 1 ] || [ "$forks" != 1 ]; then
     failures=$((failures + 1))

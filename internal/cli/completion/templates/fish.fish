@@ -172,12 +172,17 @@ end
 function __@@SAFE_NAME@@_requires_order_preservation
     set -l logging $BASH_COMP_DEBUG_FILE
     # Without debug lines the same answer takes fewer steps, and in fish each
-    # statement costs a few microseconds: a held directive from 32 to 63 has
-    # the bit, one below 32 has not; larger ones take the long way.
+    # statement costs a few microseconds. The held directive is digits without
+    # leading zeros: one below 32 lacks the bit, one from 32 to 63 has it, and
+    # larger ones take the long way.
     if not set -q logging[1]
         set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
-        string match -qr -- '^:(?:3[2-9]|[45][0-9]|6[0-3])$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]; and return 0
-        string match -qr -- '^:[0-9]$|^:[12][0-9]$|^:3[01]$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]; and return 1
+        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
+            case ':?' ':1?' ':2?' ':30' ':31'
+                return 1
+            case ':3?' ':4?' ':5?' ':60' ':61' ':62' ':63'
+                return 0
+        end
     end
 
     if set -q logging[1]

@@ -132,6 +132,18 @@ expect "words: the function got the words once, as typed" "function vo: __comple
 functions -e vo
 no_markers "words: function vo"
 
+# Called on its own, the function that asks the program prints what it holds
+# otherwise: the candidates, then the directive line.
+function vo-print
+    $fake_dir/vo $argv
+end
+complete -c vo-print -f -a '(__vo_perform_completion)'
+reply 'alpha\tfirst\nbeta\n:010\n'
+expect "printing: the candidates, then the directive line without leading zeros" \
+    (lines :10 alpha\tfirst beta) (offers_all 'vo-print ')
+complete -c vo-print -e
+functions -e vo-print
+
 # --- the directive line ------------------------------------------------------
 # Each row: reply (printf %b escapes), command line, expected offers. A
 # malformed directive counts as 0 and is never a candidate; an answer whose

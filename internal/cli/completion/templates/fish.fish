@@ -94,14 +94,12 @@ function __@@SAFE_NAME@@_perform_completion
     # The last line is the directive line only when it begins with ":". Its
     # directive is a decimal number of up to nine digits; anything else there
     # counts as 0. An answer without that line is all candidates.
+    # Leading zeros are dropped, so that each directive has one spelling (010
+    # is ten, not octal eight).
     set -l directiveLine
-    if string match -qr -- '^:[0-9]{1,9}$' "$results[-1]"
-        set directiveLine $results[-1]
+    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directiveDigits>[0-9]+)$' "$results[-1]"
+        set directiveLine :$directiveDigits
         set -e results[-1]
-        # Leading zeros are dropped, so that each directive has one spelling
-        # (010 is ten, not octal eight).
-        string match -q -- ':0?*' $directiveLine
-        and set directiveLine (string replace -r -- '^:0+(?=.)' ':' $directiveLine)
     else if set -q results[1]
         set directiveLine :0
         string match -q -- ':*' $results[-1]; and set -e results[-1]

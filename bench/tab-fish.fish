@@ -1,6 +1,6 @@
 # The fish side of the TAB benchmark: one loaded fish completes each case
-# PRESSES times with the vo script and with a floor completion, in interleaved
-# rounds, and writes fish's own timing of every press to standard error as
+# PRESSES times with the vo script, with a floor completion and with a floor
+# that takes the steps the script must take, in interleaved rounds, and writes fish's own timing of every press to standard error as
 # "CASE WHICH" lines, each followed by the block that `time` writes there.
 #   fish --no-config tab-fish.fish SCRIPT NOOP BINDIR ANSWERDIR ANSWERFILE PRESSES
 # Run it through tab-fish.sh.

@@ -27,8 +27,13 @@ count() {
   (cd "$work/empty" && env -i HOME="$work/home" PATH="$path" LANG=C.UTF-8 "$@" \
     strace -f -qq -o "$work/trace" -e trace=execve,fork,vfork,clone,clone3 \
     "$fish" --no-config -c "source $work/vo.fish; $presses") || return 1
-  # fish starts threads of its own now and then: those are not processes.
-  echo "$(grep -c 'execve(' "$work/trace") $(grep -E '(fork|clone3?)\(' "$work/trace" | grep -vc CLONE_THREAD)"
+  # Forks are counted in fish itself (the first line of the trace is its
+  # start): fish starts threads now and then, and a program built with a
+  # leak checker clones a tracer of its own at exit; neither is a process
+  # that completion starts.
+  local fish_pid
+  fish_pid=$(awk 'NR == 1 { print $1 }' "$work/trace")
+  echo "$(grep -c 'execve(' "$work/trace") $(grep -E "^$fish_pid +(v?fork|clone3?)\(" "$work/trace" | grep -vc CLONE_THREAD)"
 }
 
 # check NAME PATH LINE [VAR=value...]

@@ -128,6 +128,75 @@ if ! grep -qx 'prefix: abcdef' "$work/cursor.debug" 2>/dev/null; then
     "debug lines:" "$(grep -E '^(prefix|last arg):' "$work/cursor.debug" 2>/dev/null)"
 fi
 
+# Insertion: Tab completes the one candidate into the line, Enter runs the
+# line, and the fixture, run as the command, records what it received. That
+# must be the candidate, byte for byte, as one argument, and nothing else may
+# run (a marker file would appear in the session's folder).
+# insert_case NAME TYPED CANDIDATE [VAR=value...]
+insert_case() {
+  local name=$1 typed=$2 candidate=$3
+  shift 3
+  local dir="$work/run-$name" log="$work/$name.log"
+  mkdir -p "$dir"
+  # From a file: fish re-encodes a non-ASCII variable that it passes on under
+  # LC_ALL=C, which is not what is tested here.
+  printf '%s\n:4\n' "$candidate" >"$work/$name.reply"
+  t new-session -d -s "$name" -x 120 -y 20 -c "$dir" \
+    env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    TERM=screen LANG=C.UTF-8 PATH="$fake_path" FAKE_VO_LOG="$log" \
+    FAKE_VO_REPLY_FILE="$work/$name.reply" "$@" \
+    "$fish" --no-config --private --init-command "set -g fish_greeting ''
+function fish_prompt; printf '> '; end
+function fish_right_prompt; end
+function fish_title; end
+set -g fish_autosuggestion_enabled 0
+$load_fixture"
+  if ! wait_line "$name" "> "; then
+    fail "$name: no prompt" "screen:" "$screen"
+    return
+  fi
+  t send-keys -t "$name" -l "$typed"
+  t send-keys -t "$name" Tab
+  # The completion call is the first record; wait for the line to grow.
+  local end=$((SECONDS + deadline_seconds))
+  while :; do
+    read_screen "$name"
+    ((col > ${#typed} + 2)) && break
+    if ((SECONDS >= end)); then
+      fail "$name: Tab inserted nothing after '$typed'" "screen:" "$screen"
+      return
+    fi
+    sleep 0.01
+  done
+  t send-keys -t "$name" Enter
+  end=$((SECONDS + deadline_seconds))
+  until [ "$(grep -c -- '^--end--$' "$log" 2>/dev/null)" = 2 ]; do
+    if ((SECONDS >= end)); then
+      fail "$name: running the completed line did not run the fixture" "screen:" "$screen"
+      return
+    fi
+    sleep 0.01
+  done
+  local want got
+  want=$(printf 'arg[0]=%s\n--end--' "$candidate")
+  got=$(sed -n '/^--end--$/,$p' "$log" | sed 1d)
+  if [ "$got" != "$want" ]; then
+    fail "$name: the completed line passed something else than the candidate" \
+      "expected: $want" "actual:   $got" "screen:" "$screen"
+  fi
+  if [ -n "$(ls -A "$dir")" ]; then
+    fail "$name: a command ran during completion or in the line" "created: $(ls -A "$dir")"
+  fi
+}
+
+insert_case semicolon 'vo ' 'a;touch PWNED'
+# shellcheck disable=SC2016 # the candidate is a literal command substitution
+insert_case subst 'vo ' '$(touch PWNED)(touch PWNED2)'
+insert_case quotes 'vo ' "it's \"a\" \\ *?~"
+insert_case blanks 'vo my' 'my file'
+insert_case c-locale 'vo ca' 'café' LC_ALL=C
+insert_case qmark 'vo ' 'what?' LC_ALL=C
+
 if [ "$failures" -gt 0 ]; then
   echo "fish keystrokes: $failures failures" >&2
   exit 1

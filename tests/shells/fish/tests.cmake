@@ -11,7 +11,18 @@ add_test(NAME fish_static
   COMMAND bash ${VO_SHELL_TESTS}/fish/static.sh ${VO_TEST_BINARY})
 add_test(NAME fish_complete
   COMMAND bash ${VO_SHELL_TESTS}/fish/complete.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
-set_tests_properties(fish_static fish_complete PROPERTIES TIMEOUT 60)
+add_test(NAME fish_safety
+  COMMAND bash ${VO_SHELL_TESTS}/fish/safety.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+set_tests_properties(fish_static fish_complete fish_safety PROPERTIES TIMEOUT 120)
+
+find_program(VO_STRACE strace)
+if(VO_STRACE)
+  add_test(NAME fish_processes
+    COMMAND bash ${VO_SHELL_TESTS}/fish/procs.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(fish_processes PROPERTIES TIMEOUT 60)
+else()
+  message(WARNING "strace not found: the fish process-count test is not registered")
+endif()
 
 if(VO_TMUX)
   add_test(NAME fish_keys

@@ -1,200 +1,339 @@
 # fish completion for @@PROGRAM_FIELD@@ -*- shell-script -*-
 
 # Appends its arguments as one line to the file named by BASH_COMP_DEBUG_FILE,
-# when that variable is set.
+# when that variable is set. Only a regular file, or a new file in a folder
+# that exists, is written: a FIFO with no reader would block the shell, and a
+# folder or a device would print errors on the terminal.
 function __@@SAFE_NAME@@_debug
     set -l file "$BASH_COMP_DEBUG_FILE"
-    if test -n "$file"
-        echo "$argv" >> $file
+    test -n "$file"; or return
+    if test -f "$file"
+        test -w "$file"; or return
+    else if test -e "$file"; or test -L "$file"; or not test -d (path dirname -- "$file")
+        return
     end
+    begin
+        echo "$argv" >>"$file"
+    end 2>/dev/null
 end
 
 # Asks the program for the completions of the current command line and prints
-# them, one per line, followed by the directive line.
+# them, one per line, followed by the directive line. With the argument
+# --hold it stores those lines in the held answer instead, which spares
+# printing and reading them again.
 function __@@SAFE_NAME@@_perform_completion
-    __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
+    # Debug lines cost a function call each: make them only when a debug file
+    # is named.
+    set -l logging $BASH_COMP_DEBUG_FILE
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
 
-    # The words before the one under the cursor, as fish splits them.
-    set -l args (commandline -opc)
-    # The word under the cursor, up to the cursor, escaped so that it stays one
-    # word (an empty one after a blank) when the request is evaluated.
-    set -l lastArg (string escape -- (commandline -ct))
+    # The words before the one under the cursor, and that word up to the
+    # cursor (empty after a blank), as typed. Splitting at blanks is how fish
+    # splits a line without quotes, escapes, brackets or tabs, the common case.
+    set -l line (commandline -pc)
+    set -l args (string split -n -- ' ' $line)
+    set -l lastArg ""
+    if not string match -q -- '* ' $line
+        set lastArg $args[-1]
+        set -e args[-1]
+    end
 
-    __@@SAFE_NAME@@_debug "args: $args"
-    __@@SAFE_NAME@@_debug "last arg: $lastArg"
-
-    # fish shows no active help, so the program is told to leave it out.
-    set -l requestComp "@@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $lastArg"
-
-    __@@SAFE_NAME@@_debug "Calling $requestComp"
-    set -l results (eval $requestComp 2> /dev/null)
-
-    # Blank lines after the directive line would hide it: drop them.
-    for line in $results[-1..1]
-        if test (string trim -- $line) = ""
-            set results $results[1..-2]
-        else
-            break
+    # fish removes quotes and expands variables, braces, globs and ~ in the
+    # words before the program sees them; so does this, word by word, but it
+    # never runs anything. Only a word made of quoted text, escapes, variables
+    # (with plain indexes) and braces is expanded, by fish itself; any other
+    # word, such as one with a command substitution, goes to the program
+    # exactly as typed.
+    if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
+        # Split as fish splits: quotes, escapes, (...), {...} and [...] keep
+        # a word whole, blanks and all.
+        set -l typed (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
+        set lastArg (commandline -ct | string collect)
+        test -n "$lastArg"; and set -e typed[-1]
+        set args
+        set -l skipTarget 0
+        for word in $typed
+            if test $skipTarget = 1
+                # The target of a redirection written as its own word.
+                set skipTarget 0
+            else if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)' $word
+                # A redirection is not an argument; one without its target
+                # attached takes the next word as target, unless it names a
+                # file descriptor.
+                if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)[?|]?$' $word
+                    set skipTarget 1
+                end
+            else if string match -qr -- '^(?(DEFINE)(\'(?:[^\'\\\\]|\\\\[\s\S])*\')("(?:[^"\\\\$]|\\\\[\s\S]|(?3))*")(\$+\w+(?:\[-?[0-9]+(?:(?:\.\.| +)-?[0-9]*)*\])*+(?!\[))(\{(?:[^\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))*\}))(?:[^\s\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))+$' $word
+                # Such a word parses, and expanding it runs nothing.
+                eval "set -f -- expanded $word"
+                set -a args $expanded
+            else
+                set -a args $word
+            end
         end
     end
 
-    set -l comps $results[1..-2]
-    set -l directiveLine $results[-1]
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "args: $args"
+        set -l escapedLast (string escape -- $lastArg)
+        __@@SAFE_NAME@@_debug "last arg: $escapedLast"
+        __@@SAFE_NAME@@_debug "Calling @@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $escapedLast"
+    end
+
+    # fish shows no active help, so the program is told to leave it out. The
+    # words are passed as they are, never evaluated again.
+    set -l results (@@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $lastArg 2>/dev/null)
+
+    # Blank lines after the directive line would hide it: drop them.
+    if not string match -q -- ':*' "$results[-1]"
+        while set -q results[1]; and string match -qr -- '^\s*$' $results[-1]
+            set -e results[-1]
+        end
+    end
+
+    # The last line is the directive line only when it begins with ":". Its
+    # directive is a decimal number of up to nine digits; anything else there
+    # counts as 0. An answer without that line is all candidates.
+    # Leading zeros are dropped, so that each directive has one spelling (010
+    # is ten, not octal eight).
+    set -l directiveLine
+    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directiveDigits>[0-9]+)$' "$results[-1]"
+        set directiveLine :$directiveDigits
+        set -e results[-1]
+    else if set -q results[1]
+        set directiveLine :0
+        string match -q -- ':*' $results[-1]; and set -e results[-1]
+    end
 
     # fish matches candidates against the whole word, so when a flag's value
     # is completed in the same word as the flag (--name=value), each candidate
     # must carry the flag and "=" in front.
-    set -l flagPrefix (string match -r -- '-.*=' "$lastArg")
-
-    __@@SAFE_NAME@@_debug "Comps: $comps"
-    __@@SAFE_NAME@@_debug "DirectiveLine: $directiveLine"
-    __@@SAFE_NAME@@_debug "flagPrefix: $flagPrefix"
-
-    for comp in $comps
-        printf "%s%s\n" "$flagPrefix" "$comp"
+    set -l flagPrefix ""
+    if string match -q -- '*=*' $lastArg
+        set flagPrefix (string match -r -- '-.*=' (string escape -- $lastArg))
     end
 
-    printf "%s\n" "$directiveLine"
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "Comps: $results"
+        __@@SAFE_NAME@@_debug "DirectiveLine: $directiveLine"
+        __@@SAFE_NAME@@_debug "flagPrefix: $flagPrefix"
+    end
+
+    set -q directiveLine[1]; or return
+    test -n "$flagPrefix"; and set results "$flagPrefix"$results
+    if test "$argv[1]" = --hold
+        set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
+    else
+        printf "%s\n" $results $directiveLine
+    end
 end
 
 # Runs the program at most once per completion attempt: the answer is kept in
 # a global variable until the clearing entry removes it. An empty answer is
-# not kept. Returns 0 when an answer is held.
+# not kept. Returns 0 when an answer is held. Only the global is looked at, so
+# a universal variable of the same name neither counts nor gets changed.
 function __@@SAFE_NAME@@_perform_completion_once
-    __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion_once"
+    set -l logging $BASH_COMP_DEBUG_FILE
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion_once"
 
-    if test -n "$__@@SAFE_NAME@@_perform_completion_once_result"
-        __@@SAFE_NAME@@_debug "Seems like a valid result already exists, skipping __@@SAFE_NAME@@_perform_completion"
+    if set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "Seems like a valid result already exists, skipping __@@SAFE_NAME@@_perform_completion"
         return 0
     end
 
-    set --global __@@SAFE_NAME@@_perform_completion_once_result (__@@SAFE_NAME@@_perform_completion)
-    if test -z "$__@@SAFE_NAME@@_perform_completion_once_result"
-        __@@SAFE_NAME@@_debug "No completions, probably due to a failure"
+    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+    __@@SAFE_NAME@@_perform_completion --hold
+    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
+        set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "No completions, probably due to a failure"
         return 1
     end
 
-    __@@SAFE_NAME@@_debug "Performed completions and set __@@SAFE_NAME@@_perform_completion_once_result"
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Performed completions and set __@@SAFE_NAME@@_perform_completion_once_result"
     return 0
 end
 
 # Forgets the held answer, so that the next attempt asks the program again.
 function __@@SAFE_NAME@@_clear_perform_completion_once_result
-    __@@SAFE_NAME@@_debug ""
-    __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
-    set --erase __@@SAFE_NAME@@_perform_completion_once_result
-    __@@SAFE_NAME@@_debug "Successfully erased the variable __@@SAFE_NAME@@_perform_completion_once_result"
+    set -l logging $BASH_COMP_DEBUG_FILE
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug ""
+        __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
+    end
+    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Successfully erased the variable __@@SAFE_NAME@@_perform_completion_once_result"
+    return 0
 end
 
 # Returns 0 when the answer asks for the candidates to keep the program's
 # order, 1 when it does not or when there is no answer.
 function __@@SAFE_NAME@@_requires_order_preservation
-    __@@SAFE_NAME@@_debug ""
-    __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
+    set -l logging $BASH_COMP_DEBUG_FILE
+    # Without debug lines the same answer takes fewer steps, and in fish each
+    # statement costs a few microseconds. The held directive is digits without
+    # leading zeros: one below 32 lacks the bit, one from 32 to 63 has it, and
+    # larger ones take the long way.
+    if not set -q logging[1]
+        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
+        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
+            case ':?' ':1?' ':2?' ':30' ':31'
+                return 1
+            case ':3?' ':4?' ':5?' ':60' ':61' ':62' ':63'
+                return 0
+        end
+    end
 
-    __@@SAFE_NAME@@_perform_completion_once
-    if test -z "$__@@SAFE_NAME@@_perform_completion_once_result"
-        __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug ""
+        __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
+    end
+
+    # A held answer needs no call, unless the call's debug lines are wanted.
+    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
+    or __@@SAFE_NAME@@_perform_completion_once
+    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
         return 1
     end
 
-    set -l directive (string sub --start 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
-    __@@SAFE_NAME@@_debug "Directive is: $directive"
+    # The held directive line is always ":" and one to nine digits.
+    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Directive is: $directive"
 
-    set -l directiveKeepOrder @@DIRECTIVE_KEEP_ORDER@@
-    set -l keeporder (math (math --scale 0 $directive / $directiveKeepOrder) % 2)
-    __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
+    # No bit above @@DIRECTIVE_KEEP_ORDER@@ exists, so below 64 the bit is set
+    # exactly from @@DIRECTIVE_KEEP_ORDER@@ on; only larger numbers need arithmetic.
+    set -l keeporder 0
+    if test $directive -ge 64
+        set keeporder (math "bitand($directive, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@")
+    else if test $directive -ge @@DIRECTIVE_KEEP_ORDER@@
+        set keeporder 1
+    end
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
 
     if test $keeporder -ne 0
-        __@@SAFE_NAME@@_debug "This does require order preservation"
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
         return 0
     end
 
-    __@@SAFE_NAME@@_debug "This doesn't require order preservation"
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "This doesn't require order preservation"
     return 1
 end
 
 # Fills __@@SAFE_NAME@@_comp_results with the candidates to offer. Returns 0 to
 # offer them, 1 to let fish complete file names instead.
 function __@@SAFE_NAME@@_prepare_completions
-    __@@SAFE_NAME@@_debug ""
-    __@@SAFE_NAME@@_debug "========= starting completion logic =========="
+    set -l logging $BASH_COMP_DEBUG_FILE
+    # Without debug lines the two answers of the command tree take the short
+    # way: NoFileComp alone offers the candidates as they are, and 0 without
+    # candidates lets fish complete file names. Everything else takes the
+    # long way below.
+    if not set -q logging[1]
+        set --erase --global __@@SAFE_NAME@@_comp_results
+        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
+        set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
+        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
+            case :@@DIRECTIVE_NO_FILE_COMP@@
+                return 0
+            case :0
+                set -q __@@SAFE_NAME@@_comp_results[1]; or return 1
+        end
+    end
 
-    set --erase __@@SAFE_NAME@@_comp_results
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug ""
+        __@@SAFE_NAME@@_debug "========= starting completion logic =========="
+    end
 
-    __@@SAFE_NAME@@_perform_completion_once
-    __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
+    set --erase --global __@@SAFE_NAME@@_comp_results
 
-    if test -z "$__@@SAFE_NAME@@_perform_completion_once_result"
-        __@@SAFE_NAME@@_debug "No completion, probably due to a failure"
+    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
+    or __@@SAFE_NAME@@_perform_completion_once
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
+
+    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "No completion, probably due to a failure"
         return 1
     end
 
-    set -l directive (string sub --start 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+    # The held directive line is always ":" and one to nine digits.
+    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
     set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
 
-    __@@SAFE_NAME@@_debug "Completions are: $__@@SAFE_NAME@@_comp_results"
-    __@@SAFE_NAME@@_debug "Directive is: $directive"
-
-    set -l directiveError @@DIRECTIVE_ERROR@@
-    set -l directiveNoSpace @@DIRECTIVE_NO_SPACE@@
-    set -l directiveNoFileComp @@DIRECTIVE_NO_FILE_COMP@@
-    set -l directiveFilterFileExt @@DIRECTIVE_FILTER_FILE_EXT@@
-    set -l directiveFilterDirs @@DIRECTIVE_FILTER_DIRS@@
-
-    if test -z "$directive"
-        set directive 0
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "Completions are: $__@@SAFE_NAME@@_comp_results"
+        __@@SAFE_NAME@@_debug "Directive is: $directive"
     end
 
-    set -l compErr (math (math --scale 0 $directive / $directiveError) % 2)
+    # The six directive bits, lowest first: element N of this list spells N,
+    # from 1 to 63. No higher bit exists, and looking them up costs less than
+    # arithmetic.
+    set -l bits 100000 010000 110000 001000 101000 011000 111000 000100 100100 010100 110100 \
+        001100 101100 011100 111100 000010 100010 010010 110010 001010 101010 011010 111010 \
+        000110 100110 010110 110110 001110 101110 011110 111110 000001 100001 010001 110001 \
+        001001 101001 011001 111001 000101 100101 010101 110101 001101 101101 011101 111101 \
+        000011 100011 010011 110011 001011 101011 011011 111011 000111 100111 010111 110111 \
+        001111 101111 011111 111111
+    set -l value $directive
+    test $value -ge 64; and set value (math "bitand($value, 63)")
+    set -l bit 000000
+    test $value -gt 0; and set bit $bits[$value]
+    set -l compErr 0
+    set -l nospace 0
+    set -l nofiles 0
+    set -l filefilter 0
+    set -l dirfilter 0
+    string match -q -- '1*' $bit; and set compErr 1
+    string match -q -- '?1*' $bit; and set nospace 1
+    string match -q -- '??1*' $bit; and set nofiles 1
+    string match -q -- '???1*' $bit; and set filefilter 1
+    string match -q -- '????1*' $bit; and set dirfilter 1
+
     if test $compErr -eq 1
-        __@@SAFE_NAME@@_debug "Received error directive: aborting."
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "Received error directive: aborting."
         return 1
     end
 
     # fish cannot filter file names by extension or keep only directories
     # here, so it completes all file names.
-    set -l filefilter (math (math --scale 0 $directive / $directiveFilterFileExt) % 2)
-    set -l dirfilter (math (math --scale 0 $directive / $directiveFilterDirs) % 2)
     if test $filefilter -eq 1; or test $dirfilter -eq 1
-        __@@SAFE_NAME@@_debug "File extension filtering or directory filtering not supported"
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "File extension filtering or directory filtering not supported"
         return 1
     end
 
-    set -l nospace (math (math --scale 0 $directive / $directiveNoSpace) % 2)
-    set -l nofiles (math (math --scale 0 $directive / $directiveNoFileComp) % 2)
-
-    __@@SAFE_NAME@@_debug "nospace: $nospace, nofiles: $nofiles"
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "nospace: $nospace, nofiles: $nofiles"
 
     # Both the no-space trick and the fall-back to file names depend on how
     # many candidates begin with the word, so count those.
     if test $nospace -ne 0; or test $nofiles -eq 0
         # The whole word, also the part behind the cursor, as fish matches it.
-        set -l prefix (commandline -t | string escape --style=regex)
-        __@@SAFE_NAME@@_debug "prefix: $prefix"
+        commandline -t | read -l prefix
+        test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
-        set -l completions (string match -r -- "^$prefix.*" $__@@SAFE_NAME@@_comp_results)
-        set --global __@@SAFE_NAME@@_comp_results $completions
-        __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
+        # Every candidate begins with the empty word: no filter then.
+        if test -n "$prefix"
+            set --global __@@SAFE_NAME@@_comp_results (string match -r -- "^$prefix.*" $__@@SAFE_NAME@@_comp_results)
+        end
+        if set -q logging[1]
+            __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
+            set -l numComps (count $__@@SAFE_NAME@@_comp_results)
+            __@@SAFE_NAME@@_debug "numComps: $numComps"
+        end
 
-        set -l numComps (count $__@@SAFE_NAME@@_comp_results)
-        __@@SAFE_NAME@@_debug "numComps: $numComps"
-
-        if test $numComps -eq 1; and test $nospace -ne 0
+        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace -ne 0
             # fish adds a blank after a single completion unless it ends in
             # one of "@=/:.,". Otherwise offer the value and the value with a
             # "." behind it: fish inserts their common part and no blank.
             set -l split (string split --max 1 \t -- $__@@SAFE_NAME@@_comp_results[1])
-            set -l lastChar (string sub --start -1 -- $split[1])
-            if not string match -r -q -- "[@=/:.,]" "$lastChar"
-                __@@SAFE_NAME@@_debug "Adding second completion to perform nospace directive"
+            if not string match -r -q -- '[@=/:.,]$' $split[1]
+                set -q logging[1]; and __@@SAFE_NAME@@_debug "Adding second completion to perform nospace directive"
                 set --global __@@SAFE_NAME@@_comp_results $split[1] $split[1].
-                __@@SAFE_NAME@@_debug "Completions are now: $__@@SAFE_NAME@@_comp_results"
+                set -q logging[1]; and __@@SAFE_NAME@@_debug "Completions are now: $__@@SAFE_NAME@@_comp_results"
             end
         end
 
-        if test $numComps -eq 0; and test $nofiles -eq 0
-            __@@SAFE_NAME@@_debug "Requesting file completion"
+        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles -eq 0
+            set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end
     end

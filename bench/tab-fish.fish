@@ -1,0 +1,105 @@
+# The fish side of the TAB benchmark: one loaded fish completes each case
+# PRESSES times with the vo script, with a floor completion and with a floor
+# that takes the steps the script must take, in interleaved rounds, and writes fish's own timing of every press to standard error as
+# "CASE WHICH" lines, each followed by the block that `time` writes there.
+#   fish --no-config tab-fish.fish SCRIPT NOOP BINDIR ANSWERDIR ANSWERFILE PRESSES
+# Run it through tab-fish.sh.
+
+set -l script $argv[1]
+set -g noop $argv[2]
+set -l bindir $argv[3]
+set -l answerdir $argv[4]
+set -l answerfile $argv[5]
+set -l presses $argv[6]
+set -l base_path $PATH
+
+source $script
+or exit 1
+
+# The floor: the least a completion that asks a program can do. It runs the
+# do-nothing program once, reading its output as a real answer is read, and
+# hands fish the same candidate lines as the program's answer holds.
+function __floor_complete
+    set -l out ($noop __complete (commandline -opc)[2..-1] (commandline -ct))
+    printf '%s\n' $__floor_lines
+end
+complete -c vofloor -f -a '(__floor_complete)'
+
+# The floor with the steps that every TAB of the vo script must take: the
+# three entries (the per-attempt answer held for the two order conditions,
+# then cleared) and the active-help variable set for the call.
+function __steps_once
+    set -q -g __steps_held[1]; and return
+    set -l out (VO_ACTIVE_HELP=0 $noop __complete (commandline -opc)[2..-1] (commandline -ct))
+    set -g __steps_held $__floor_lines :
+end
+function __steps_keep_order
+    __steps_once
+    return 1
+end
+function __steps_prepare
+    __steps_once
+    set -g __steps_results $__steps_held[1..-2]
+end
+function __steps_clear
+    set -e -g __steps_held
+end
+complete -c vosteps -n __steps_clear
+complete -c vosteps -n 'not __steps_keep_order && __steps_prepare' -f -a '$__steps_results'
+complete -c vosteps -n '__steps_keep_order && __steps_prepare' -f -k -a '$__steps_results'
+
+# Each case: its name, the folder whose vo answers it, the line ours
+# completes, and the candidate lines the floor answers.
+set -l names vo_completion vo answer_10000
+set -l dirs $bindir $bindir $answerdir
+set -l lines 'vo completion ' 'vo ' 'vo '
+set -l floor_lines_1 (printf '%s\n' \
+    bash\t"Generate the autocompletion script for bash" \
+    fish\t"Generate the autocompletion script for fish" \
+    powershell\t"Generate the autocompletion script for powershell" \
+    zsh\t"Generate the autocompletion script for zsh")
+set -l floor_lines_2
+set -l floor_lines_3 (string match -v -- ':*' <$answerfile)
+
+# The measured paths must be the real ones.
+for i in 1 2 3
+    set -gx PATH $dirs[$i] $base_path
+    set -l ours (complete -C $lines[$i] | string collect --allow-empty)
+    set -l want_var floor_lines_$i
+    set -g __floor_lines $$want_var
+    set -l floor (complete -C (string replace vo vofloor -- $lines[$i]) | string collect --allow-empty)
+    set -l steps (complete -C (string replace vo vosteps -- $lines[$i]) | string collect --allow-empty)
+    if test "$ours" != "$floor"; or test "$ours" != "$steps"
+        echo "tab-fish: case $names[$i]: the vo script and the floors offer different candidates" >&2
+        exit 1
+    end
+end
+
+for round in (seq $presses)
+    for i in 1 2 3
+        set -gx PATH $dirs[$i] $base_path
+        set -l want_var floor_lines_$i
+        set -g __floor_lines $$want_var
+        set -l floor_line (string replace vo vofloor -- $lines[$i])
+        set -l steps_line (string replace vo vosteps -- $lines[$i])
+        # Rotate which goes first, so that none always follows another.
+        set -l order ours floor steps
+        switch (math $round % 3)
+            case 1
+                set order floor steps ours
+            case 2
+                set order steps ours floor
+        end
+        for which in $order
+            echo "$names[$i] $which" >&2
+            switch $which
+                case ours
+                    time complete -C $lines[$i] >/dev/null
+                case floor
+                    time complete -C $floor_line >/dev/null
+                case steps
+                    time complete -C $steps_line >/dev/null
+            end
+        end
+    end
+end

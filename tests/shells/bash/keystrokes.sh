@@ -143,7 +143,8 @@ probe_matches()
     [[ -f $WORK/probe ]] && [[ $(< "$WORK/probe") == "$1" ]]
 }
 for line in 'probe ' 'probe --flag=' 'probe --topic=a:b' 'probe get ns:' \
-            "probe 'a b" 'probe a\ b c' 'probe x::y =z' 'probe a"b c"d e'; do
+            "probe 'a b" 'probe a\ b c' 'probe x::y =z' 'probe a"b c"d e' \
+            'probe $(touch M) x' 'probe a`b c`d ' 'probe --o=$(x y) ' 'probe <(touch M) '; do
     split_line "$line"
     words=("${SPLIT_WORDS[@]}")
     [[ $line == *' ' ]] && words+=("")

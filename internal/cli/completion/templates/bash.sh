@@ -327,12 +327,21 @@ __@@PROGRAM@@_handle_completion_types()
         # Menu completion and insert-all put the candidates straight into
         # the line: no descriptions, quoted for the line.
         local value quoted
-        for value in "${completions[@]%%$'\t'*}"; do
+        # ${x/$'\t'*/} cuts at the first tab in linear time; ${x%%$'\t'*}
+        # would take the square of the length.
+        for value in "${completions[@]/$'\t'*/}"; do
             printf -v quoted '%q' "${value}"
             # In a locale without UTF-8, %q writes every non-ASCII byte as
             # an escape; the line takes such a candidate as it is.
-            [[ ${quoted} == *"\$'"* ]] && LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
-            [[ ${quoted} == "${cur}"* ]] && COMPREPLY+=("${quoted}")
+            if [[ ${quoted} == *"\$'"* ]]; then
+                LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
+            fi
+            # A control character keeps the $'...' form, which the typed
+            # word does not begin with: the value itself is matched then.
+            if [[ ${quoted} == "${cur}"* ||
+                ( ${quoted} == "\$'"* && ${value} == "${cur}"* ) ]]; then
+                COMPREPLY+=("${quoted}")
+            fi
         done
         ;;
     *)
@@ -352,13 +361,20 @@ __@@PROGRAM@@_handle_standard_completion_case()
     local longest=0 value quoted single="" described=""
     [[ "${completions[*]}" == *"${tab}"* ]] && described=1
     for comp in "${completions[@]}"; do
-        value=${comp%%"${tab}"*}
+        # Linear, where ${comp%%"${tab}"*} takes the square of the length.
+        value=${comp/"${tab}"*/}
         # printf -v starts no subshell per candidate.
         printf -v quoted '%q' "${value}"
         # In a locale without UTF-8, %q writes every non-ASCII byte as an
         # escape; matched and inserted, the candidate stays as it is.
-        [[ ${quoted} == *"\$'"* ]] && LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
-        [[ ${quoted} == "${cur}"* ]] || continue
+        if [[ ${quoted} == *"\$'"* ]]; then
+            LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
+        fi
+        # A control character keeps the $'...' form, which the typed word
+        # does not begin with: the value itself is matched then.
+        if [[ ${quoted} != "${cur}"* ]]; then
+            [[ ${quoted} == "\$'"* && ${value} == "${cur}"* ]] || continue
+        fi
         COMPREPLY+=("${comp}")
         single=${quoted}
         if (( ${#value} > longest )); then
@@ -404,9 +420,9 @@ __@@PROGRAM@@_format_comp_descriptions()
         [[ ${comp} == *"${tab}"* ]] || continue
 
         __@@PROGRAM@@_debug "Original comp: $comp"
-        # Cut at the first tab from its position: a pattern that skips the
-        # text before it costs the square of the length.
-        candidate=${comp%%"${tab}"*}
+        # Both cuts take linear time, where ${comp%%"${tab}"*} and
+        # ${comp#*"${tab}"} take the square of the length.
+        candidate=${comp/"${tab}"*/}
         desc=${comp:${#candidate}+1}
 
         # Two blanks and the parentheses take 4 columns.

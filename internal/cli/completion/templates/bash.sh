@@ -358,29 +358,45 @@ __@@PROGRAM@@_handle_standard_completion_case()
         return
     fi
 
-    local longest=0 value quoted single="" described=""
+    local longest=0 value quoted single="" described="" i
+    local values quotedValues noglob=
     [[ "${completions[*]}" == *"${tab}"* ]] && described=1
-    for comp in "${completions[@]}"; do
-        # Linear, where ${comp%%"${tab}"*} takes the square of the length.
-        value=${comp/"${tab}"*/}
-        # printf -v starts no subshell per candidate.
-        printf -v quoted '%q' "${value}"
-        # In a locale without UTF-8, %q writes every non-ASCII byte as an
-        # escape; matched and inserted, the candidate stays as it is.
-        if [[ ${quoted} == *"\$'"* ]]; then
-            LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
-        fi
-        # A control character keeps the $'...' form, which the typed word
-        # does not begin with: the value itself is matched then.
-        if [[ ${quoted} != "${cur}"* ]]; then
-            [[ ${quoted} == "\$'"* && ${value} == "${cur}"* ]] || continue
-        fi
-        COMPREPLY+=("${comp}")
-        single=${quoted}
-        if (( ${#value} > longest )); then
-            longest=${#value}
-        fi
-    done
+    # One expansion cuts every candidate at its first tab, in linear time
+    # (${comp%%"${tab}"*} would take the square of the length), and one
+    # printf quotes them all; no subshell, no loop per candidate.
+    values=("${completions[@]/"${tab}"*/}")
+    printf -v quoted '%q\n' "${values[@]}"
+    # In a locale without UTF-8, %q writes every non-ASCII byte as an
+    # escape; matched and inserted, the candidate stays as it is.
+    if [[ ${quoted} == *"\$'"* ]]; then
+        LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+    fi
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    # %q writes no newline, so the lines are the candidates, one each.
+    # shellcheck disable=SC2206
+    IFS=$'\n' quotedValues=(${quoted})
+    IFS=$' \t\n'
+    [[ -n ${noglob} ]] || set +f
+
+    if [[ -z ${cur} ]]; then
+        COMPREPLY=("${completions[@]}")
+        single=${quotedValues[0]}
+        for value in "${values[@]}"; do
+            (( ${#value} <= longest )) || longest=${#value}
+        done
+    else
+        for i in "${!values[@]}"; do
+            # A control character keeps the $'...' form, which the typed
+            # word does not begin with: the value itself is matched then.
+            if [[ ${quotedValues[i]} != "${cur}"* ]]; then
+                [[ ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ]] || continue
+            fi
+            COMPREPLY+=("${completions[i]}")
+            single=${quotedValues[i]}
+            value=${values[i]}
+            (( ${#value} <= longest )) || longest=${#value}
+        done
+    fi
 
     # A single candidate goes into the line, shell-quoted; a list shows the
     # candidates as they are.
@@ -413,23 +429,56 @@ __@@PROGRAM@@_format_comp_descriptions()
 {
     local longest=$1
     local tab=$'\t' columns=${COLUMNS:-0}
-    local i comp candidate desc room pad
+    local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
 
+    (( ${#COMPREPLY[@]} != 0 )) || return 0
+    # Two blanks and the parentheses take 4 columns.
+    if (( columns - longest - 4 > 8 )); then
+        aligned=1
+        room=$(( columns - longest - 4 ))
+        # The common list in one printf: every entry one candidate, a tab
+        # and a description that fits, ASCII candidates, since printf pads
+        # and cuts by bytes (a description cut by bytes differs, and takes
+        # the loop). Anything else takes the loop below, as does a log.
+        local joined fields cut noglob=''
+        printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
+        if [[ -z ${logging} && ${joined} != *[![:ascii:]]* ]]; then
+            printf -v joined '%s\n' "${COMPREPLY[@]}"
+            if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+            # shellcheck disable=SC2206
+            IFS=$'\t\n' fields=(${joined})
+            IFS=$' \t\n'
+            [[ -n ${noglob} ]] || set +f
+            if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
+                printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
+                printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
+                # Equal when no description is longer than the room.
+                if [[ ${cut} == "${joined}" ]]; then
+                    if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
+                    # shellcheck disable=SC2206
+                    IFS=$'\n' COMPREPLY=(${joined})
+                    IFS=$' \t\n'
+                    [[ -n ${noglob} ]] || set +f
+                    return
+                fi
+            fi
+        fi
+    fi
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
         [[ ${comp} == *"${tab}"* ]] || continue
 
-        __@@PROGRAM@@_debug "Original comp: $comp"
+        # Checked here, so that an unlogged list costs no call per entry.
+        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Original comp: $comp"
         # Both cuts take linear time, where ${comp%%"${tab}"*} and
         # ${comp#*"${tab}"} take the square of the length.
         candidate=${comp/"${tab}"*/}
         desc=${comp:${#candidate}+1}
 
-        # Two blanks and the parentheses take 4 columns.
-        room=$(( columns - longest - 4 ))
-        if (( room > 8 )); then
+        pad=
+        if [[ -n ${aligned} ]]; then
+            room=$(( columns - longest - 4 ))
             printf -v pad '%*s' $(( longest - ${#candidate} )) ''
-            candidate+=${pad}
         else
             # Too narrow to align: give each entry the room it has left.
             room=$(( columns - ${#candidate} - 4 ))
@@ -439,11 +488,11 @@ __@@PROGRAM@@_format_comp_descriptions()
             if (( ${#desc} > room )); then
                 desc="${desc:0:$(( room - 1 ))}…"
             fi
-            comp="${candidate}  (${desc})"
+            comp="${candidate}${pad}  (${desc})"
         else
-            comp=${candidate}
+            comp=${candidate}${pad}
         fi
-        __@@PROGRAM@@_debug "Final comp: $comp"
+        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Final comp: $comp"
         COMPREPLY[i]=${comp}
     done
 }

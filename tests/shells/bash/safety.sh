@@ -128,6 +128,14 @@ apple\n:4\n\n\n|vo |4|apple|+o_default
 TABLE
 unset BASH_COMP_DEBUG_FILE
 
+# Extensions and folder names are patterns and paths, never code.
+for answer in $'$(mark_ran)\n`mark_ran`\n*.@($(mark_ran))\n:8\n' $'$(mark_ran)\n:16\n' $'`mark_ran`\n:24\n'; do
+    fake_reply "$answer"
+    complete_at 'vo '
+    expect_eq "filter answer $(shown "$answer"): nothing on standard error" "" "$ERRORS"
+    expect_not_run "filter answer $(shown "$answer")"
+done
+
 # --- descriptions and active help are shown as they are -----------------------
 fake_reply $'a\t100% %s \\n $(mark_ran)\nb\t`mark_ran`\n_activeHelp_ %d \\t $(mark_ran)\n:4\n'
 TAB_TYPE=63 complete_at 'vo '

@@ -39,7 +39,7 @@ __@@PROGRAM@@_get_completion_results()
     # substitution goes to the program as typed instead: a TAB runs nothing
     # that the user did not ask to run. The first word stays as typed, so an
     # alias of the program or a path to it runs the same program.
-    requestComp=
+    local typed=()
     for word in "${words[@]}"; do
         inert=
         if [[ ${word} == *[\`\(\)\[]* || ${word} == *@P* ]]; then
@@ -80,12 +80,11 @@ __@@PROGRAM@@_get_completion_results()
             printf -v quoted '%q' "${word}"
             word=${quoted}
         fi
-        if [[ -z ${requestComp} ]]; then
-            requestComp="${word} @@REQUEST_COMMAND@@"
-        else
-            requestComp+=" ${word}"
-        fi
+        typed+=("${word}")
     done
+    # Joined by single blanks, whatever IFS the user has.
+    local IFS=' '
+    requestComp="${typed[0]} @@REQUEST_COMMAND@@ ${typed[*]:1}"
 
     lastParam=${words[$((${#words[@]}-1))]}
     lastChar=${lastParam: -1}

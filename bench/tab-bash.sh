@@ -93,18 +93,6 @@ press()
     printf '%s %s %d %d\n' "$1" "$3" $(( end - start )) "${#COMPREPLY[@]}"
 }
 
-cases=(completion root answer)
-for (( i = 0; i < presses; i++ )); do
-    for case in "${cases[@]}"; do
-        if (( i % 2 )); then
-            press "$case" __start_vo ours
-            press "$case" "floor_$case" floor
-        else
-            press "$case" "floor_$case" floor
-            press "$case" __start_vo ours
-        fi
-    done
-done
 # _init_completion alone, on the line of the first case.
 for (( i = 0; i < presses; i++ )); do
     set_line completion
@@ -112,6 +100,21 @@ for (( i = 0; i < presses; i++ )); do
     _init_completion -n =: 2>/dev/null
     end=${EPOCHREALTIME/./}
     printf 'init - %d 0\n' $(( end - start ))
+done
+# The small cases first: the 10,000-line case leaves the shell's heap
+# larger, and a larger process forks more slowly, ours and the floor alike.
+for cases in "completion root" answer; do
+    for (( i = 0; i < presses; i++ )); do
+        for case in ${cases}; do
+            if (( i % 2 )); then
+                press "$case" __start_vo ours
+                press "$case" "floor_$case" floor
+            else
+                press "$case" "floor_$case" floor
+                press "$case" __start_vo ours
+            fi
+        done
+    done
 done
 EOF
 bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" > "$work/presses.txt"

@@ -71,7 +71,7 @@ expect_eq "program missing: its error stays hidden" "" "$ERRORS"
 
 # --- a bash without compopt ---------------------------------------------
 (
-    unset -f compopt type
+    unset -f compopt
     complete -r vo
     # A function of that name makes `type -t compopt` print "function".
     compopt() { local IFS=' '; COMPOPT_CALLS+=("$*"); }
@@ -97,8 +97,7 @@ sed 's/BASH_VERSINFO/VO_TEST_VERSINFO/g' "$SCRIPT_FILE" > "$versioned"
 expect_eq "the script reads BASH_VERSINFO" yes \
     "$(grep -q VO_TEST_VERSINFO "$versioned" && echo yes)"
 (
-    # shellcheck disable=SC1090
-    source "$versioned"
+    source_script "$versioned"
     fake_reply $'alpha\n:32\n'
     while read -r major minor sorts; do
         VO_TEST_VERSINFO=("$major" "$minor" 0 1 release x86_64-pc-linux-gnu)

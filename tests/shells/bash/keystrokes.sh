@@ -143,7 +143,8 @@ probe_matches()
     [[ -f $WORK/probe ]] && [[ $(< "$WORK/probe") == "$1" ]]
 }
 for line in 'probe ' 'probe --flag=' 'probe --topic=a:b' 'probe get ns:' \
-            "probe 'a b" 'probe a\ b c' 'probe x::y =z' 'probe a"b c"d e'; do
+            "probe 'a b" 'probe a\ b c' 'probe x::y =z' 'probe a"b c"d e' \
+            'probe $(touch M) x' 'probe a`b c`d ' 'probe --o=$(x y) ' 'probe <(touch M) '; do
     split_line "$line"
     words=("${SPLIT_WORDS[@]}")
     [[ $line == *' ' ]] && words+=("")
@@ -154,5 +155,45 @@ for line in 'probe ' 'probe --flag=' 'probe --topic=a:b' 'probe get ns:' \
     keys Tab
     wait_until "readline words of $(shown "$line")" probe_matches "$expected"
 done
+
+
+# --- nothing typed runs: `vo $(cat) ` + Tab completes, and cat never reads --
+fresh_line
+text "FAKE_VO_REPLY=\$'alpha\\n:4\\n'"
+keys Enter
+fresh_line
+text 'vo $(cat) '
+keys Tab
+line="${PROMPT}vo \$(cat) alpha"
+wait_until "vo \$(cat) <TAB>" row_is "$line" $(( ${#line} + 1 ))
+
+# --- IFS of a newline: the request is still one command ------------------
+fresh_line
+text "IFS=\$'\\n' PATH=$WORK/real-bin:\$PATH"
+keys Enter
+fresh_line
+text 'vo completion bash --no'
+keys Tab
+line="${PROMPT}vo completion bash --no-descriptions"
+wait_until "IFS=newline: vo completion bash --no<TAB>" row_is "$line" $(( ${#line} + 1 ))
+fresh_line
+text "IFS=\$' \\t\\n' PATH=$FAKE_DIR:\$PATH"
+keys Enter
+
+# --- LC_ALL=C: a non-ASCII candidate is inserted as it is -----------------
+# Checked by running the line: the fixture records what it receives.
+fresh_line
+text "export LC_ALL=C FAKE_VO_LOG=$WORK/inserted FAKE_VO_REPLY=\$'caf\\303\\251\\tcoffee\\nzero\\n:4\\n'"
+keys Enter
+fresh_line
+text 'vo caf'
+keys Tab
+text 'X'
+keys Enter
+inserted_is()
+{
+    [[ -f $WORK/inserted ]] && [[ $(< "$WORK/inserted") == *"$1"* ]]
+}
+wait_until "LC_ALL=C: vo caf<TAB> inserts café" inserted_is $'arg[0]=caf\303\251\narg[1]=X\n--end--'
 
 finish

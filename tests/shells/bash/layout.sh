@@ -57,6 +57,28 @@ fake_reply $'größe\tÄußerst lange Beschreibung\nx\ty\n:4\n'
 COLUMNS=20 complete_at 'vo '
 expect_reply "multibyte texts" "größe  (Äußerst la…)" "x      (y)"
 
+# --- the same layout for every mix of entries -------------------------------
+# A list of ASCII candidates whose descriptions fit is laid out in one step;
+# the others entry by entry. Both must agree.
+COLUMNS=20
+while IFS='|' read -r answer expected; do
+    answer=$(printf '%b' "$answer")
+    fake_reply "$answer"
+    complete_at 'vo '
+    eval "expected=($expected)"
+    expect_reply "layout of $(shown "$answer")" "${expected[@]}"
+done <<'TABLE'
+a\tone\nbb\ttwo\n:4\n|'a   (one)' 'bb  (two)'
+a\tdéjà vu 12345\nbb\ttwo\n:4\n|'a   (déjà vu 12345)' 'bb  (two)'
+a\tdéjà vu 1234567\nbb\ttwo\n:4\n|'a   (déjà vu 12345…)' 'bb  (two)'
+a\tfourteen chars\nbb\ttwo\n:4\n|'a   (fourteen chars)' 'bb  (two)'
+a\tfifteen chars!!\nbb\ttwo\n:4\n|'a   (fifteen chars…)' 'bb  (two)'
+a\tone\nbb\n:4\n|'a   (one)' 'bb'
+a\t\nbb\ttwo\n:4\n|'a   ()' 'bb  (two)'
+a\tx\ty\nbb\ttwo\n:4\n|$'a   (x\ty)' 'bb  (two)'
+TABLE
+unset COLUMNS
+
 # --- COMP_TYPE --------------------------------------------------------------
 export BASH_COMP_DEBUG_FILE=$WORK/debug.log
 COLUMNS=30

@@ -134,27 +134,29 @@ load_script()
         exit 1
     fi
     complete -r vo 2>/dev/null
-    # shellcheck disable=SC1090
-    source "$SCRIPT_FILE"
+    source_script "$SCRIPT_FILE"
     # bash-completion's lazy loader would register a file-name completer
     # silently: the registration must be the script's own.
     expect_eq "registration after loading 'vo completion bash $*'" \
         "complete -o default -F __start_vo vo" "$(complete -p vo 2>&1)"
 }
 
-# compopt fails outside a live completion: record its arguments instead,
-# and let `type -t compopt` still report the builtin, as a real bash does.
+# Sources a rendered script. The script asks at load whether compopt is a
+# builtin, so the recording stand-in below steps aside while it loads.
+source_script()
+{
+    local shadow
+    shadow=$(declare -f compopt)
+    [[ -z $shadow ]] || unset -f compopt
+    # shellcheck disable=SC1090
+    source "$1"
+    [[ -z $shadow ]] || eval "$shadow"
+}
+
+# compopt fails outside a live completion: record its arguments instead.
 shadow_compopt()
 {
     compopt() { local IFS=' '; COMPOPT_CALLS+=("$*"); }
-    type()
-    {
-        if [[ $# == 2 && $1 == -t && $2 == compopt ]]; then
-            echo builtin
-        else
-            builtin type "$@"
-        fi
-    }
 }
 
 use_fake() { PATH=$FAKE_DIR:$ORIGINAL_PATH; }
@@ -167,7 +169,8 @@ fake_reply() { export FAKE_VO_REPLY=$1; }
 
 # split_line LINE: splits LINE as readline does for programmable completion.
 # Blanks separate words, a run of other COMP_WORDBREAKS characters is a word
-# of its own, quotes and backslashes protect what they cover. Fills
+# of its own, quotes and backslashes protect what they cover, and so do a
+# command substitution and backticks (readline keeps `$(a b)` whole). Fills
 # SPLIT_WORDS and SPLIT_ENDS (the offset just after each word).
 split_line()
 {
@@ -187,7 +190,23 @@ split_line()
             fi
             continue
         fi
-        if [[ $blanks == *"$c"* ]]; then
+        if [[ $c == '$' && ${line:i+1:1} == '(' ]] || [[ $c == '`' ]]; then
+            if [[ $kind == break ]]; then
+                SPLIT_WORDS+=("$word"); SPLIT_ENDS+=("$i")
+                word=""
+            fi
+            kind=word
+            local depth=0 j
+            for ((j = i; j < ${#line}; j++)); do
+                word+=${line:j:1}
+                case ${line:j:1} in
+                '(') depth=$((depth + 1)) ;;
+                ')') depth=$((depth - 1)); ((depth > 0)) || break ;;
+                '`') [[ $c == '`' && $j != "$i" ]] && break ;;
+                esac
+            done
+            i=$j
+        elif [[ $blanks == *"$c"* ]]; then
             [[ -n $kind ]] && { SPLIT_WORDS+=("$word"); SPLIT_ENDS+=("$i"); }
             kind="" word=""
         elif [[ $c == '\' || $c == "'" || $c == '"' ||

@@ -15,3 +15,9 @@ endforeach()
 set_tests_properties(bash_static bash_real_tree bash_directives bash_words
   bash_layout bash_active_help bash_keystrokes
   PROPERTIES LABELS "shell;bash" TIMEOUT 120)
+
+foreach(case safety settings processes)
+  add_test(NAME bash_${case}
+    COMMAND bash ${VO_BASH_TESTS}/${case}.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(bash_${case} PROPERTIES LABELS "shell;bash" TIMEOUT 120)
+endforeach()

@@ -30,6 +30,8 @@ vo get ns:||__complete get ns:
 vo completion b extra words|15|__complete completion b
 vo "two words" $WORD_VAR ||__complete two\ words expanded ''
 vo 'it'\''s' ||__complete it\'s ''
+vo --flag=|3|__complete --flag=
+vo get a:b:c||__complete get a:b:c
 TABLE
 
 # The typed first word is run, so a path to the program works too.
@@ -56,6 +58,13 @@ expect_reply "--topic=a:b" b1 b2
 fake_reply $'a:b1\n:4\n'
 complete_at 'vo --topic=a:b'
 expect_reply "--topic=a:b, one candidate" b1
+# The prefix is cut at the last ":" of the word.
+fake_reply $'a:b:c1\ta c\na:b:c2\tanother\n:4\n'
+complete_at 'vo get a:b:c'
+expect_reply "a:b:c" "c1  (a c)" "c2  (another)"
+fake_reply $'a:b:c1\n:4\n'
+complete_at 'vo get a:b:c'
+expect_reply "a:b:c, one candidate" c1
 (
     # Where ":" and "=" break no words, bash replaces the whole word.
     COMP_WORDBREAKS=${COMP_WORDBREAKS//[:=]/}

@@ -3,16 +3,28 @@
 __@@PROGRAM@@_debug()
 {
     # ${var-} keeps an unset variable from failing under `set -u`.
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        local IFS=' '
-        printf '%s\n' "$*" >> "${BASH_COMP_DEBUG_FILE}"
+    local file=${BASH_COMP_DEBUG_FILE-}
+    [[ -n ${file} ]] || return 0
+    # Only a regular file (symlinks followed) or a new one in an existing
+    # folder: a FIFO would block the shell, a folder or a device would
+    # print errors on every line.
+    if [[ -e ${file} || -L ${file} ]]; then
+        [[ -f ${file} && -w ${file} ]] || return 0
+    else
+        local folder=.
+        [[ ${file} == */* ]] && folder=${file%/*}/
+        [[ -d ${folder} && -w ${folder} ]] || return 0
     fi
+    local IFS=' '
+    printf '%s\n' "$*" 2>/dev/null >> "${file}" || :
 }
 
 # For the bash-completion package of bash 3, which lacks _init_completion.
 __@@PROGRAM@@_init_completion()
 {
     COMPREPLY=()
+    # Without bash-completion at all there is nothing to complete with.
+    declare -F _get_comp_words_by_ref >/dev/null || return 1
     _get_comp_words_by_ref "$@" cur prev words cword
 }
 
@@ -20,12 +32,59 @@ __@@PROGRAM@@_init_completion()
 # Sets out (the answer without its directive line) and directive.
 __@@PROGRAM@@_get_completion_results()
 {
-    local requestComp lastParam lastChar args
+    local requestComp lastParam lastChar word i c state inert quoted rest last
 
-    # The first word stays as typed, so an alias of the program or a path
-    # to it runs the same program.
-    args=("${words[@]:1}")
-    requestComp="${words[0]} @@REQUEST_COMMAND@@ ${args[*]}"
+    # The shell resolves quotes, variables and globs of the typed words when
+    # the request line is evaluated. A word that holds a command or process
+    # substitution goes to the program as typed instead: a TAB runs nothing
+    # that the user did not ask to run. The first word stays as typed, so an
+    # alias of the program or a path to it runs the same program.
+    local typed=()
+    for word in "${words[@]}"; do
+        inert=
+        if [[ ${word} == *[\`\(\)\[]* || ${word} == *@P* ]]; then
+            # Only quoting is read here. Inert: a command substitution, a
+            # backtick, arithmetic (an array subscript in it can run a
+            # command), a bare parenthesis (process substitution, or text
+            # that cannot be evaluated) and prompt expansion. Quotes: s
+            # single, a $'...', d double.
+            state=
+            for (( i = 0; i < ${#word}; i++ )); do
+                c=${word:i:1}
+                if [[ ${state} == s ]]; then
+                    [[ ${c} != "'" ]] || state=
+                elif [[ ${c} == \\ ]]; then
+                    (( i += 1 ))
+                elif [[ ${state} == a ]]; then
+                    [[ ${c} != "'" ]] || state=
+                elif [[ ${c} == '"' ]]; then
+                    if [[ ${state} == d ]]; then state=; else state=d; fi
+                elif [[ ${c} == '`' || ${c}${word:i+1:1} == '$'[\(\[] ||
+                    ${c}${word:i+1:2} == '@P}' ]]; then
+                    inert=1
+                    break
+                elif [[ ${state} == d ]]; then
+                    :
+                elif [[ ${c} == "'" ]]; then
+                    state=s
+                elif [[ ${c}${word:i+1:1} == "\$'" ]]; then
+                    state=a
+                    (( i += 1 ))
+                elif [[ ${c} == [\(\)] ]]; then
+                    inert=1
+                    break
+                fi
+            done
+        fi
+        if [[ -n ${inert} ]]; then
+            printf -v quoted '%q' "${word}"
+            word=${quoted}
+        fi
+        typed+=("${word}")
+    done
+    # Joined by single blanks, whatever IFS the user has.
+    local IFS=' '
+    requestComp="${typed[0]} @@REQUEST_COMMAND@@ ${typed[*]:1}"
 
     lastParam=${words[$((${#words[@]}-1))]}
     lastChar=${lastParam: -1}
@@ -43,14 +102,36 @@ __@@PROGRAM@@_get_completion_results()
     fi
 
     __@@PROGRAM@@_debug "Calling ${requestComp}"
-    # eval resolves quotes and expansions in the typed words.
-    out=$(eval "${requestComp}" 2>/dev/null)
+    # exec makes the subshell of the command substitution become the
+    # program: one process per TAB. An alias or a function of that name
+    # must still be used, and exec would bypass both.
+    word=${words[0]}
+    word=${word//[\\\'\"]/}
+    if [[ -n ${word} && -z ${BASH_ALIASES[${words[0]}]+set} ]] &&
+        ! declare -F -- "${word}" >/dev/null; then
+        out=$(eval "builtin exec ${requestComp}" 2>/dev/null)
+    else
+        out=$(eval "${requestComp}" 2>/dev/null)
+    fi
 
-    directive=${out##*:}
-    out=${out%:*}
-    if [[ ${directive} == "${out}" ]]; then
-        # No ":" anywhere: the answer has no directive line.
-        directive=0
+    # The last line is the directive line when it begins with ":". Only 1
+    # to 9 decimal digits count; anything else is directive 0. Nothing of
+    # the answer is evaluated.
+    directive=0
+    rest=${out%$'\n'*}
+    if [[ ${rest} == "${out}" ]]; then
+        last=${out}
+        rest=
+    else
+        last=${out:${#rest}+1}
+        rest+=$'\n'
+    fi
+    if [[ ${last} == :* ]]; then
+        out=${rest}
+        last=${last#:}
+        if [[ -n ${last} && ${#last} -le 9 && ${last} != *[!0123456789]* ]]; then
+            directive=$(( 10#${last} ))
+        fi
     fi
     __@@PROGRAM@@_debug "The completion directive is: ${directive}"
     __@@PROGRAM@@_debug "The completions are: ${out}"
@@ -70,8 +151,9 @@ __@@PROGRAM@@_process_completion_results()
         return
     fi
 
+    # Whether compopt is a builtin was found once, at load.
     if (( (directive & directiveNoSpace) != 0 )); then
-        if [[ $(type -t compopt) == "builtin" ]]; then
+        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
             __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
         else
@@ -80,7 +162,7 @@ __@@PROGRAM@@_process_completion_results()
     fi
     if (( (directive & directiveKeepOrder) != 0 )); then
         # The nosort option exists since bash 4.4.
-        if [[ $(type -t compopt) == "builtin" ]] &&
+        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
             __@@PROGRAM@@_debug "Activating keep order"
             compopt -o nosort
@@ -89,7 +171,7 @@ __@@PROGRAM@@_process_completion_results()
         fi
     fi
     if (( (directive & directiveNoFileComp) != 0 )); then
-        if [[ $(type -t compopt) == "builtin" ]]; then
+        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
             __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
         else
@@ -118,11 +200,24 @@ __@@PROGRAM@@_process_completion_results()
         local subdir=${completions[0]-}
         if [[ -n ${subdir} ]]; then
             __@@PROGRAM@@_debug "Listing directories in $subdir"
-            pushd "${subdir}" >/dev/null 2>&1 || return
-            local listed=0
-            _filedir -d || listed=$?
-            popd >/dev/null 2>&1 || return
-            (( listed == 0 )) || return
+            # Listed from a subshell: the shell's folder, OLDPWD and
+            # directory stack stay as they are. "./" keeps a name such as
+            # -1, +1 or -- a folder, and CDPATH plays no part.
+            local path=${subdir} listed
+            [[ ${path} == /* ]] || path=./${path}
+            listed=$(CDPATH='' builtin cd -- "${path}" 2>/dev/null || exit 1
+                _filedir -d || exit
+                printf '%s\n' "${COMPREPLY[@]}") || return
+            if [[ -n ${listed} ]]; then
+                local noglob=
+                if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+                IFS=$'\n'
+                # shellcheck disable=SC2206
+                COMPREPLY+=(${listed})
+                IFS=$' \t\n'
+                [[ -n ${noglob} ]] || set +f
+                [[ ${__@@PROGRAM@@_compopt-} != builtin ]] || compopt -o filenames 2>/dev/null
+            fi
         else
             __@@PROGRAM@@_debug "Listing directories in ."
             _filedir -d
@@ -197,9 +292,19 @@ __@@PROGRAM@@_extract_activeHelp()
     local markerLength=${#activeHelpMarker}
     local comp
 
-    while IFS='' read -r comp; do
-        [[ -z ${comp} ]] && continue
+    [[ -n ${out} ]] || return 0
+    # Split at newlines in one step, without globbing; runs of newlines
+    # give no empty lines.
+    local IFS=$'\n' noglob=
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    # shellcheck disable=SC2206
+    completions=(${out})
+    [[ -n ${noglob} ]] || set +f
 
+    [[ ${out} == *"${activeHelpMarker}"* ]] || return 0
+    local lines=("${completions[@]}")
+    completions=()
+    for comp in "${lines[@]}"; do
         if [[ ${comp:0:markerLength} == "${activeHelpMarker}" ]]; then
             comp=${comp:markerLength}
             __@@PROGRAM@@_debug "ActiveHelp found: $comp"
@@ -209,27 +314,34 @@ __@@PROGRAM@@_extract_activeHelp()
         else
             completions+=("${comp}")
         fi
-    done <<< "${out}"
+    done
 }
 
 __@@PROGRAM@@_handle_completion_types()
 {
-    __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is $COMP_TYPE"
+    __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
 
-    case ${COMP_TYPE} in
+    case ${COMP_TYPE-} in
     37|42)
         # Menu completion and insert-all put the candidates straight into
         # the line: no descriptions, quoted for the line.
-        if (( ${#completions[@]} == 0 )); then
-            return
-        fi
-        local IFS=$'\n' quotedList comp
-        printf -v quotedList '%q\n' "${completions[@]%%$'\t'*}"
-        # compgen removes the quoting while it filters; quote once more.
-        while IFS='' read -r comp; do
-            printf -v comp '%q' "${comp}"
-            COMPREPLY+=("${comp}")
-        done < <(compgen -W "${quotedList}" -- "${cur}")
+        local value quoted
+        # ${x/$'\t'*/} cuts at the first tab in linear time; ${x%%$'\t'*}
+        # would take the square of the length.
+        for value in "${completions[@]/$'\t'*/}"; do
+            printf -v quoted '%q' "${value}"
+            # In a locale without UTF-8, %q writes every non-ASCII byte as
+            # an escape; the line takes such a candidate as it is.
+            if [[ ${quoted} == *"\$'"* ]]; then
+                LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
+            fi
+            # A control character keeps the $'...' form, which the typed
+            # word does not begin with: the value itself is matched then.
+            if [[ ${quoted} == "${cur}"* ||
+                ( ${quoted} == "\$'"* && ${value} == "${cur}"* ) ]]; then
+                COMPREPLY+=("${quoted}")
+            fi
+        done
         ;;
     *)
         __@@PROGRAM@@_handle_standard_completion_case
@@ -245,42 +357,53 @@ __@@PROGRAM@@_handle_standard_completion_case()
         return
     fi
 
-    # Without descriptions one compgen call filters every candidate.
-    if [[ "${completions[*]}" != *"${tab}"* ]]; then
-        local IFS=$'\n' quotedList
-        printf -v quotedList '%q\n' "${completions[@]}"
-        while IFS='' read -r comp; do
-            COMPREPLY+=("${comp}")
-        done < <(compgen -W "${quotedList}" -- "${cur}")
-        # A single candidate goes into the line and needs its quoting back;
-        # a list shows the candidates as they are.
-        if (( ${#COMPREPLY[@]} == 1 )); then
-            printf -v comp '%q' "${COMPREPLY[0]}"
-            COMPREPLY=("${comp}")
-        fi
-        return
+    local longest=0 value quoted single="" described="" i
+    local values quotedValues noglob=
+    [[ "${completions[*]}" == *"${tab}"* ]] && described=1
+    # One expansion cuts every candidate at its first tab, in linear time
+    # (${comp%%"${tab}"*} would take the square of the length), and one
+    # printf quotes them all; no subshell, no loop per candidate.
+    values=("${completions[@]/"${tab}"*/}")
+    printf -v quoted '%q\n' "${values[@]}"
+    # In a locale without UTF-8, %q writes every non-ASCII byte as an
+    # escape; matched and inserted, the candidate stays as it is.
+    if [[ ${quoted} == *"\$'"* ]]; then
+        LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+    fi
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    # %q writes no newline, so the lines are the candidates, one each.
+    # shellcheck disable=SC2206
+    IFS=$'\n' quotedValues=(${quoted})
+    IFS=$' \t\n'
+    [[ -n ${noglob} ]] || set +f
+
+    if [[ -z ${cur} ]]; then
+        COMPREPLY=("${completions[@]}")
+        single=${quotedValues[0]}
+        for value in "${values[@]}"; do
+            (( ${#value} <= longest )) || longest=${#value}
+        done
+    else
+        for i in "${!values[@]}"; do
+            # A control character keeps the $'...' form, which the typed
+            # word does not begin with: the value itself is matched then.
+            if [[ ${quotedValues[i]} != "${cur}"* ]]; then
+                [[ ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ]] || continue
+            fi
+            COMPREPLY+=("${completions[i]}")
+            single=${quotedValues[i]}
+            value=${values[i]}
+            (( ${#value} <= longest )) || longest=${#value}
+        done
     fi
 
-    local longest=0 value quoted
-    for comp in "${completions[@]}"; do
-        [[ -n ${comp} ]] || continue
-        value=${comp%%"${tab}"*}
-        # printf -v starts no subshell per candidate.
-        if ! printf -v quoted '%q' "${value}" 2>/dev/null; then
-            quoted=$(printf '%q' "${value}")
-        fi
-        [[ ${quoted} == "${cur}"* ]] || continue
-        COMPREPLY+=("${comp}")
-        if (( ${#value} > longest )); then
-            longest=${#value}
-        fi
-    done
-
-    if (( ${#COMPREPLY[@]} == 1 )); then
+    # A single candidate goes into the line, shell-quoted; a list shows the
+    # candidates as they are.
+    if [[ -z ${described} ]]; then
+        (( ${#COMPREPLY[@]} != 1 )) || COMPREPLY=("${single}")
+    elif (( ${#COMPREPLY[@]} == 1 )); then
         __@@PROGRAM@@_debug "COMPREPLY[0]: ${COMPREPLY[0]}"
-        value=${COMPREPLY[0]%%"${tab}"*}
-        printf -v quoted '%q' "${value}" 2>/dev/null || quoted=$(printf '%q' "${value}")
-        COMPREPLY[0]=${quoted}
+        COMPREPLY[0]=${single}
         __@@PROGRAM@@_debug "Removed description from single completion, which is now: ${COMPREPLY[0]}"
     else
         __@@PROGRAM@@_format_comp_descriptions "${longest}"
@@ -295,10 +418,7 @@ __@@PROGRAM@@_handle_special_char()
     if [[ ${word} == *"${char}"* && ${COMP_WORDBREAKS-} == *"${char}"* ]]; then
         local rest=${word##*"${char}"}
         local prefix=${word%"${rest}"}
-        local i
-        for i in "${!COMPREPLY[@]}"; do
-            COMPREPLY[i]=${COMPREPLY[i]#"${prefix}"}
-        done
+        (( ${#COMPREPLY[@]} == 0 )) || COMPREPLY=("${COMPREPLY[@]#"${prefix}"}")
     fi
 }
 
@@ -308,21 +428,56 @@ __@@PROGRAM@@_format_comp_descriptions()
 {
     local longest=$1
     local tab=$'\t' columns=${COLUMNS:-0}
-    local i comp candidate desc room pad
+    local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
 
+    (( ${#COMPREPLY[@]} != 0 )) || return 0
+    # Two blanks and the parentheses take 4 columns.
+    if (( columns - longest - 4 > 8 )); then
+        aligned=1
+        room=$(( columns - longest - 4 ))
+        # The common list in one printf: every entry one candidate, a tab
+        # and a description that fits, ASCII candidates, since printf pads
+        # and cuts by bytes (a description cut by bytes differs, and takes
+        # the loop). Anything else takes the loop below, as does a log.
+        local joined fields cut noglob=''
+        printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
+        if [[ -z ${logging} && ${joined} != *[![:ascii:]]* ]]; then
+            printf -v joined '%s\n' "${COMPREPLY[@]}"
+            if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+            # shellcheck disable=SC2206
+            IFS=$'\t\n' fields=(${joined})
+            IFS=$' \t\n'
+            [[ -n ${noglob} ]] || set +f
+            if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
+                printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
+                printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
+                # Equal when no description is longer than the room.
+                if [[ ${cut} == "${joined}" ]]; then
+                    if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
+                    # shellcheck disable=SC2206
+                    IFS=$'\n' COMPREPLY=(${joined})
+                    IFS=$' \t\n'
+                    [[ -n ${noglob} ]] || set +f
+                    return
+                fi
+            fi
+        fi
+    fi
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
         [[ ${comp} == *"${tab}"* ]] || continue
 
-        __@@PROGRAM@@_debug "Original comp: $comp"
-        candidate=${comp%%"${tab}"*}
-        desc=${comp#*"${tab}"}
+        # Checked here, so that an unlogged list costs no call per entry.
+        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Original comp: $comp"
+        # Both cuts take linear time, where ${comp%%"${tab}"*} and
+        # ${comp#*"${tab}"} take the square of the length.
+        candidate=${comp/"${tab}"*/}
+        desc=${comp:${#candidate}+1}
 
-        # Two blanks and the parentheses take 4 columns.
-        room=$(( columns - longest - 4 ))
-        if (( room > 8 )); then
+        pad=
+        if [[ -n ${aligned} ]]; then
+            room=$(( columns - longest - 4 ))
             printf -v pad '%*s' $(( longest - ${#candidate} )) ''
-            candidate+=${pad}
         else
             # Too narrow to align: give each entry the room it has left.
             room=$(( columns - ${#candidate} - 4 ))
@@ -332,11 +487,11 @@ __@@PROGRAM@@_format_comp_descriptions()
             if (( ${#desc} > room )); then
                 desc="${desc:0:$(( room - 1 ))}…"
             fi
-            comp="${candidate}  (${desc})"
+            comp="${candidate}${pad}  (${desc})"
         else
-            comp=${candidate}
+            comp=${candidate}${pad}
         fi
-        __@@PROGRAM@@_debug "Final comp: $comp"
+        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Final comp: $comp"
         COMPREPLY[i]=${comp}
     done
 }
@@ -344,6 +499,8 @@ __@@PROGRAM@@_format_comp_descriptions()
 __start_@@PROGRAM@@()
 {
     local cur prev words cword
+    # The user's IFS must neither split nor join anything below.
+    local IFS=$' \t\n'
 
     COMPREPLY=()
     # -n =: keeps "=" and ":" from splitting words.
@@ -366,7 +523,9 @@ __start_@@PROGRAM@@()
     __@@PROGRAM@@_process_completion_results
 }
 
-if [[ $(type -t compopt) = "builtin" ]]; then
+# Looked up once: per TAB, a `type -t` would cost a process for each use.
+__@@PROGRAM@@_compopt=$(builtin type -t compopt 2>/dev/null)
+if [[ ${__@@PROGRAM@@_compopt} == builtin ]]; then
     complete -o default -F __start_@@PROGRAM@@ @@PROGRAM@@
 else
     complete -o default -o nospace -F __start_@@PROGRAM@@ @@PROGRAM@@

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# One TAB press in bash with bash-completion, against its floor, in one
+# loaded bash and in interleaved rounds.
+#
+# Usage: bench/tab-bash.sh VO NOOP ANSWER PRESSES
+#   VO       the built vo, whose `vo completion bash` is measured
+#   NOOP     the static do-nothing C program (the floor runs it once a press)
+#   ANSWER   the static program that prints the file named by VO_BENCH_ANSWER
+#   PRESSES  TAB presses of each case, for the script and for its floor
+#
+# Cases: `vo completion ⇥` and `vo ⇥` with VO answering, and 10,000
+# candidates with descriptions with ANSWER answering. The floor of a case is
+# a completion function that runs NOOP once in a command substitution and
+# hands the same candidate lines to bash in COMPREPLY. A press is the
+# registered function called with COMP_WORDS, COMP_CWORD, COMP_LINE,
+# COMP_POINT and COMP_TYPE set as readline sets them.
+#
+# Prints one line per case, tab-separated:
+#   bash CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
+# MS are medians, RATIO the median of the ratios of presses made one after
+# the other, PROCS the processes one press starts (strace; "-" without it).
+# On standard error: what bash-completion's _init_completion costs a press,
+# and the script's median with that cost taken off. Never fails on a ratio.
+set -euo pipefail
+
+if (( $# != 4 )); then
+    echo "usage: bench/tab-bash.sh VO NOOP ANSWER PRESSES" >&2
+    exit 2
+fi
+vo=$(realpath "$1") noop=$(realpath "$2") answer=$(realpath "$3") presses=$4
+bench=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+completion=/usr/share/bash-completion/bash_completion
+[[ -r $completion ]] || { echo "tab-bash: bash-completion is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The script runs the program by the first word as typed: `vo` on PATH for
+# the first two cases, a path to ANSWER named vo for the third.
+mkdir -p "$work/bin" "$work/answer-bin"
+ln -s "$vo" "$work/bin/vo"
+ln -s "$answer" "$work/answer-bin/vo"
+bash "$bench/make-answer.sh" 10000 "$work/answer.txt"
+"$vo" completion bash > "$work/vo.bash"
+
+# The loaded shell: runs the presses of every case in turn and prints
+# "CASE WHICH MICROSECONDS" per press, then "init MICROSECONDS" lines.
+cat > "$work/presses.bash" <<'EOF'
+set +euo pipefail
+work=$1 noop=$2 presses=$3
+PATH=$work/bin:$PATH
+export VO_BENCH_ANSWER=$work/answer.txt
+COLUMNS=100
+# shellcheck disable=SC1091
+source /usr/share/bash-completion/bash_completion
+# shellcheck disable=SC1091
+source "$work/vo.bash"
+[[ $(complete -p vo) == *"-F __start_vo vo" ]] || { echo "tab-bash: vo is not registered" >&2; exit 1; }
+# compopt fails outside a live completion. A script that asks `type -t` on
+# every press still sees a builtin.
+compopt() { :; }
+type() { if [[ $* == "-t compopt" ]]; then echo builtin; else builtin type "$@"; fi; }
+
+# The candidate lines each floor hands to bash.
+mapfile -t lines_completion < <(vo __complete completion '' 2>/dev/null | sed '$d')
+lines_root=()
+mapfile -t lines_answer < <(sed '$d' "$VO_BENCH_ANSWER")
+
+floor_completion() { local out; out=$("$noop"); COMPREPLY=("${lines_completion[@]}"); }
+floor_root() { local out; out=$("$noop"); COMPREPLY=("${lines_root[@]}"); }
+floor_answer() { local out; out=$("$noop"); COMPREPLY=("${lines_answer[@]}"); }
+
+# set_line CASE: the COMP_ variables of the case's line.
+set_line()
+{
+    case $1 in
+    completion) COMP_WORDS=(vo completion '') ;;
+    root) COMP_WORDS=(vo '') ;;
+    answer) COMP_WORDS=("$work/answer-bin/vo" '') ;;
+    esac
+    COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    COMP_TYPE=9
+}
+
+press()
+{
+    set_line "$1"
+    COMPREPLY=()
+    local start=${EPOCHREALTIME/./}
+    "$2"
+    local end=${EPOCHREALTIME/./}
+    printf '%s %s %d %d\n' "$1" "$3" $(( end - start )) "${#COMPREPLY[@]}"
+}
+
+# _init_completion alone, on the line of the first case.
+for (( i = 0; i < presses; i++ )); do
+    set_line completion
+    start=${EPOCHREALTIME/./}
+    _init_completion -n =: 2>/dev/null
+    end=${EPOCHREALTIME/./}
+    printf 'init - %d 0\n' $(( end - start ))
+done
+# The small cases first: the 10,000-line case leaves the shell's heap
+# larger, and a larger process forks more slowly, ours and the floor alike.
+for cases in "completion root" answer; do
+    for (( i = 0; i < presses; i++ )); do
+        for case in ${cases}; do
+            if (( i % 2 )); then
+                press "$case" __start_vo ours
+                press "$case" "floor_$case" floor
+            else
+                press "$case" "floor_$case" floor
+                press "$case" __start_vo ours
+            fi
+        done
+    done
+done
+EOF
+bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" > "$work/presses.txt"
+
+# Processes per press, counted between two marker files.
+count_processes()
+{
+    local case=$1 function=$2
+    command -v strace > /dev/null || { echo -; return; }
+    cat > "$work/count.bash" <<EOF
+source "$work/presses.bash" "$work" "$noop" 0 > /dev/null
+set_line $case
+: > "$work/press-start"
+$function
+: > "$work/press-end"
+EOF
+    strace -f -qq -e trace=clone,clone3,fork,vfork,openat -o "$work/trace" \
+        bash --norc --noprofile "$work/count.bash" > /dev/null 2>&1
+    awk '/press-start/ { on = 1 } /press-end/ { on = 0 }
+         on && /^[0-9]+ +(clone|clone3|fork|vfork)\(/ { n++ } END { print n + 0 }' "$work/trace"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for case in completion root answer; do
+    case $case in
+    completion) name="vo completion ⇥" ;;
+    root) name="vo ⇥" ;;
+    answer) name="10000 described ⇥" ;;
+    esac
+    ours=$(awk -v c="$case" '$1 == c && $2 == "ours" { print $3 }' "$work/presses.txt" | median)
+    floor=$(awk -v c="$case" '$1 == c && $2 == "floor" { print $3 }' "$work/presses.txt" | median)
+    # Presses come in pairs of ours and floor, one after the other.
+    ratio=$(awk -v c="$case" '$1 == c { if ($2 == "ours") o = $3; else f = $3; n++ }
+        $1 == c && n % 2 == 0 { print o / (f > 0 ? f : 1) }' "$work/presses.txt" | median)
+    printf 'bash\t%s\t%.2f\t%.2f\t%.2f\t%s\t%s\n' "$name" "$(awk -v v="$ours" 'BEGIN { print v / 1000 }')" \
+        "$(awk -v v="$floor" 'BEGIN { print v / 1000 }')" "$ratio" \
+        "$(count_processes "$case" __start_vo)" "$(count_processes "$case" "floor_$case")"
+done
+
+init=$(awk '$1 == "init" { print $3 }' "$work/presses.txt" | median)
+ours=$(awk '$1 == "completion" && $2 == "ours" { print $3 }' "$work/presses.txt" | median)
+floor=$(awk '$1 == "completion" && $2 == "floor" { print $3 }' "$work/presses.txt" | median)
+awk -v i="$init" -v o="$ours" -v f="$floor" 'BEGIN {
+    printf "bash: _init_completion costs %.2f ms a press; vo completion ⇥ without it: %.2f ms, %.2f× the floor\n",
+        i / 1000, (o - i) / 1000, (o - i) / (f > 0 ? f : 1) }' >&2

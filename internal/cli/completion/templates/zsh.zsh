@@ -7,7 +7,13 @@ __@@PROGRAM@@_debug()
 {
     local file="$BASH_COMP_DEBUG_FILE"
     if [[ -n ${file} ]]; then
-        echo "$*" >> "${file}"
+        # Only a regular file (through symlinks), or a new one in an existing
+        # folder: a FIFO would block the shell, and a folder or a device would
+        # print errors on every TAB.
+        if [[ -f ${file} && -w ${file} ]] ||
+            [[ ! -e ${file} && ! -L ${file} && -d ${file:h} && -w ${file:h} ]]; then
+            print -r -- "$*" 2>/dev/null >>| "${file}"
+        fi
     fi
 }
 
@@ -20,20 +26,19 @@ _@@PROGRAM@@()
     local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
-    local lastParam lastChar flagPrefix requestComp out directive comp lastLine line
-    local noSpace keepOrder filteringCmd filter subdir result pushed
-    local -a completions
+    local lastParam lastChar requestComp out directive comp lastLine filter subdir
+    local -a completions candidates flagPrefix noSpace keepOrder filters listDirs
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
     local hasActiveHelp=0
     local tab=$'\t'
 
-    __@@PROGRAM@@_debug "\n========= starting completion logic =========="
+    __@@PROGRAM@@_debug $'\n========= starting completion logic =========='
     __@@PROGRAM@@_debug "CURRENT: ${CURRENT}, words[*]: ${words[*]}"
 
     # Only the words up to the cursor count: the user may have moved the
-    # cursor back into the line. Splitting inside double quotes keeps an empty
-    # current word as an empty last element.
-    words=("${=words[1,CURRENT]}")
+    # cursor back into the line. An empty current word stays as an empty
+    # last element.
+    words=("${(@)words[1,CURRENT]}")
     __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
     lastParam=${words[-1]}
@@ -41,16 +46,17 @@ _@@PROGRAM@@()
     __@@PROGRAM@@_debug "lastParam: ${lastParam}, lastChar: ${lastChar}"
 
     # zsh replaces the whole current word, flag included, so for a word such
-    # as --flag=val the inserted values must keep "--flag=" in front of them.
-    setopt local_options BASH_REMATCH
-    if [[ "${lastParam}" =~ '-.*=' ]]; then
-        flagPrefix="-P ${BASH_REMATCH}"
+    # as --flag=val the inserted values must keep "--flag=" in front of them:
+    # the text from the first "-" to the last "=".
+    if [[ ${lastParam} == *-*=* ]]; then
+        comp=${lastParam%=*}=
+        flagPrefix=(-P "-${comp#*-}")
     fi
 
     # The first word is used as typed, so an alias or a path to the program
     # works as well.
     requestComp="${words[1]} @@REQUEST_COMMAND@@ ${words[2,-1]}"
-    if [ "${lastChar}" = "" ]; then
+    if [[ -z ${lastChar} ]]; then
         # The last word is complete: ask about a new, empty word.
         __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} \"\""
@@ -58,19 +64,63 @@ _@@PROGRAM@@()
 
     __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
 
-    # eval lets the shell resolve quotes and expansions in the typed words.
-    out=$(eval ${requestComp} 2>/dev/null)
+    # The shell resolves quotes, variables and globs in each typed word, as
+    # on a command line, but a TAB must never run anything the user typed: a
+    # word holding a command or process substitution, or a form that can
+    # evaluate text as code (arithmetic subscripts, expansion flags, nested
+    # expansions, glob flags, dynamic directory names), goes to the program
+    # exactly as typed. Glob qualifiers, which can run code, are switched off.
+    # All of it happens in the subshell that then becomes the program, so
+    # nothing leaks into the user's shell and only one process is started.
+    out=$(
+        setopt extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays
+        local word first=1
+        local -a request evaluated
+        for word in "${(@)words}"; do
+            if [[ ${word} == *(\`|\$[\(\[]|[\<\>=]\(|\(\#|\~\[)* ||
+                ${word} == *\$[[:IDENT:]\*@\#\?\!\$-]#\[* ||
+                ${word} == *\$\{[[:IDENT:]]##\}\[* ||
+                ${word//\$\{[[:IDENT:]]##\}/} == *\$\{* ]]; then
+                request+=("${word}")
+            elif eval "evaluated=( ${word} )" 2>/dev/null; then
+                request+=("${(@)evaluated}")
+            else
+                request+=("${word}")
+            fi
+            if (( first )); then
+                first=0
+                request+=(@@REQUEST_COMMAND@@)
+            fi
+        done
+        if [[ -z ${lastChar} ]]; then
+            request+=('')
+        fi
+        if (( ${+functions[${request[1]}]} )); then
+            "${(@)request}" 2>/dev/null
+        else
+            exec "${(@)request}" 2>/dev/null
+        fi
+    )
     __@@PROGRAM@@_debug "completion output: ${out}"
 
-    while IFS= read -r line; do
-        lastLine=${line}
-    done < <(printf "%s\n" "${out}")
+    lastLine=${out##*$'\n'}
     __@@PROGRAM@@_debug "last line: ${lastLine}"
 
-    if [ "${lastLine[1]}" = : ]; then
-        directive=${lastLine[2,-1]}
+    if [[ ${lastLine} == :* ]]; then
+        # Only a decimal number of up to nine digits is a directive; anything
+        # else counts as 0. It is never evaluated.
+        directive=${lastLine#:}
+        if [[ -n ${directive} && ${directive} != *[^0123456789]* && ${#directive} -le 9 ]]; then
+            directive=$(( 10#${directive} ))
+        else
+            directive=0
+        fi
         # Drop the directive line and the newline in front of it.
-        out=${out[1,-$(( ${#lastLine} + 2 ))]}
+        if [[ ${out} == *$'\n'* ]]; then
+            out=${out%$'\n'*}
+        else
+            out=
+        fi
     else
         __@@PROGRAM@@_debug "No directive found.  Setting do default"
         directive=0
@@ -78,98 +128,104 @@ _@@PROGRAM@@()
 
     __@@PROGRAM@@_debug "directive: ${directive}"
     __@@PROGRAM@@_debug "completions: ${out}"
-    __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix}"
+    __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
 
-    if [ $((directive & directiveError)) -ne 0 ]; then
+    if (( directive & directiveError )); then
         __@@PROGRAM@@_debug "Completion received error. Ignoring completions."
         return
     fi
 
-    while IFS= read -r comp; do
-        if [ "${comp[1,${#activeHelpMarker}]}" = "${activeHelpMarker}" ]; then
-            __@@PROGRAM@@_debug "ActiveHelp found: $comp"
-            comp="${comp[$(( ${#activeHelpMarker} + 1 )),-1]}"
-            if [ -n "$comp" ]; then
-                compadd -x "${comp}"
-                __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
-                hasActiveHelp=1
-            fi
-            continue
-        fi
+    # Non-empty lines, in the answer's order.
+    candidates=("${(@f)out}")
+    candidates=("${(@)candidates:#}")
 
-        if [ -n "$comp" ]; then
-            # _describe takes "value:description"; a colon inside either part
-            # must be escaped, and the tab before the description becomes the
-            # separating colon.
-            comp=${comp//:/\\:}
-            comp=${comp//$tab/:}
-            __@@PROGRAM@@_debug "Adding completion: ${comp}"
-            completions+=("${comp}")
-        fi
-    done < <(printf "%s\n" "${out}")
+    # Active help is shown as it is: compadd -x would expand prompt escapes,
+    # so every "%" is doubled.
+    if [[ -n ${BASH_COMP_DEBUG_FILE} ]] || (( ${candidates[(I)${activeHelpMarker}*]} )); then
+        for comp in "${(@)candidates}"; do
+            if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
+                __@@PROGRAM@@_debug "ActiveHelp found: $comp"
+                comp=${comp[${#activeHelpMarker}+1,-1]}
+                if [[ -n ${comp} ]]; then
+                    compadd -x "${comp//\%/%%}"
+                    __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
+                    hasActiveHelp=1
+                fi
+            else
+                comp=${${${comp//\\/\\\\}//:/\\:}//$tab/:}
+                __@@PROGRAM@@_debug "Adding completion: ${comp}"
+            fi
+        done
+    fi
+    candidates=("${(@)candidates:#${activeHelpMarker}*}")
+
+    # _describe takes "value:description": a backslash or a colon inside
+    # either part must be escaped, and the tab before the description
+    # becomes the separating colon.
+    completions=("${(@)${(@)${(@)candidates//\\/\\\\}//:/\\:}//$tab/:}")
 
     # Separate the help texts from what follows them: candidates, or the
     # file names that zsh may still offer.
-    if [ $hasActiveHelp -eq 1 ]; then
-        if [ ${#completions} -ne 0 ] || [ $((directive & directiveNoFileComp)) -eq 0 ]; then
+    if (( hasActiveHelp )); then
+        if (( ${#completions} )) || ! (( directive & directiveNoFileComp )); then
             __@@PROGRAM@@_debug "Adding activeHelp delimiter"
             compadd -x "--"
             hasActiveHelp=0
         fi
     fi
 
-    if [ $((directive & directiveNoSpace)) -ne 0 ]; then
+    if (( directive & directiveNoSpace )); then
         __@@PROGRAM@@_debug "Activating nospace."
-        noSpace="-S ''"
+        noSpace=(-S '')
     fi
 
-    if [ $((directive & directiveKeepOrder)) -ne 0 ]; then
+    if (( directive & directiveKeepOrder )); then
         __@@PROGRAM@@_debug "Activating keep order."
-        keepOrder="-V"
+        keepOrder=(-V)
     fi
 
-    if [ $((directive & directiveFilterFileExt)) -ne 0 ]; then
-        # The candidates are extensions; _files wants glob patterns.
-        filteringCmd='_files'
-        for filter in ${completions[@]}; do
-            if [ "${filter[1]}" != '*' ]; then
-                filter="\*.$filter"
-            else
-                # Quoted, or eval would expand the pattern here instead of
-                # handing it to _files.
-                filter=${(q)filter}
+    # _arguments evaluates its action, so everything taken from the line or
+    # the answer is quoted into it.
+    if (( directive & directiveFilterFileExt )); then
+        # The candidates are extensions; _files wants glob patterns. An
+        # extension is matched literally; a pattern keeps its wildcards and
+        # alternatives, but a group that could be read as glob qualifiers or
+        # flags, which can run code, is matched literally.
+        for filter in "${(@)candidates}"; do
+            if [[ ${filter[1]} != '*' ]]; then
+                filter="*.${(b)filter}"
+            elif [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
+                filter=${filter//(#m)[\#\(\)]/\\${MATCH}}
             fi
-            filteringCmd+=" -g $filter"
+            filters+=(-g "${filter}")
         done
-        filteringCmd+=" ${flagPrefix}"
-
-        __@@PROGRAM@@_debug "File filtering command: $filteringCmd"
-        _arguments '*:filename:'"$filteringCmd"
-    elif [ $((directive & directiveFilterDirs)) -ne 0 ]; then
-        # Directories only; a candidate names the directory to list.
-        subdir="${completions[1]}"
-        if [ -n "$subdir" ]; then
+        filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
+        __@@PROGRAM@@_debug "File filtering command: ${filter}"
+        _arguments "*:filename:${filter}"
+    elif (( directive & directiveFilterDirs )); then
+        # Directories only; a candidate names the directory to list. It is
+        # listed from where the shell stands, which never changes folder.
+        subdir=${candidates[1]}
+        if [[ -n ${subdir} ]]; then
             __@@PROGRAM@@_debug "Listing directories in $subdir"
-            pushd "${subdir}" >/dev/null 2>&1 && pushed=1
+            [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
         else
             __@@PROGRAM@@_debug "Listing directories in ."
         fi
-
-        _arguments '*:dirname:_files -/'" ${flagPrefix}"
-        result=$?
-        if [ -n "$pushed" ]; then
-            popd >/dev/null 2>&1
+        if (( ${#listDirs} )); then
+            _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
+        else
+            _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
         fi
-        return $result
     else
         __@@PROGRAM@@_debug "Calling _describe"
-        if eval _describe $keepOrder "completions" completions $flagPrefix $noSpace; then
+        if _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
             __@@PROGRAM@@_debug "_describe found some completions"
             return 0
         else
             __@@PROGRAM@@_debug "_describe did not find completions."
             __@@PROGRAM@@_debug "Checking if we should do file completion."
-            if [ $((directive & directiveNoFileComp)) -ne 0 ]; then
+            if (( directive & directiveNoFileComp )); then
                 __@@PROGRAM@@_debug "deactivating file completion"
                 # A failure lets zsh go on with its other ways of matching,
                 # such as matching inside words.
@@ -177,7 +233,7 @@ _@@PROGRAM@@()
             else
                 __@@PROGRAM@@_debug "Activating file completion"
                 # Last command: its status is the function's.
-                _arguments '*:filename:_files'" ${flagPrefix}"
+                _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
             fi
         fi
     fi

@@ -187,21 +187,31 @@ _@@PROGRAM@@()
     # _arguments evaluates its action, so everything taken from the line or
     # the answer is quoted into it.
     if (( directive & directiveFilterFileExt )); then
-        # The candidates are extensions; _files wants glob patterns. An
-        # extension is matched literally; a pattern keeps its wildcards and
-        # alternatives, but a group that could be read as glob qualifiers or
-        # flags, which can run code, is matched literally.
+        # The candidates are extensions; _files wants glob patterns, which it
+        # splits at blanks, evaluates, and reads a final group of as glob
+        # qualifiers (which can run code). So an extension is matched
+        # literally; a pattern keeps its wildcards and alternatives, but a
+        # group without alternatives and every "#" are matched literally.
+        # A character matched literally is written as an escaped bracket
+        # expression, which survives the evaluation and is never a group;
+        # a blank, which _files splits at even when escaped, matches any
+        # blank.
         for filter in "${(@)candidates}"; do
             if [[ ${filter[1]} != '*' ]]; then
-                filter="*.${(b)filter}"
-            elif [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
-                filter=${filter//(#m)[\#\(\)]/\\${MATCH}}
+                filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
+            else
+                if [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
+                    filter=${filter//(#m)[\#\(\)]/[\\${MATCH}]}
+                fi
+                filter=${filter//(#m)[^[:alnum:]_.\/*?|()~^#<>!\[\]\\-]/[\\${MATCH}]}
             fi
-            filters+=(-g "${filter}")
+            # _files splits its patterns at blanks, even escaped ones.
+            filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
         done
         filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
         __@@PROGRAM@@_debug "File filtering command: ${filter}"
-        _arguments "*:filename:${filter}"
+        # A malformed pattern must not print errors on the terminal.
+        _arguments "*:filename:${filter}" 2>/dev/null
     elif (( directive & directiveFilterDirs )); then
         # Directories only; a candidate names the directory to list. It is
         # listed from where the shell stands, which never changes folder.

@@ -124,11 +124,17 @@ zle -N __zt_readout
 bindkey '^T' __zt_readout"
     if [[ $kind == fake ]]; then
       print -r -- "pushd -q ${(q)folder}"
+      # A completer of another command that uses the same completion
+      # functions as _vo, so that their own globals exist before the
+      # baseline of the shell state is taken.
+      print -r -- "_zt_other() { local -a c=(a:b c:d); _describe x c; _arguments '*:f:_files -/' }
+compdef _zt_other ztother"
       # Any change of folder would show in this log.
       print -r -- "chpwd() { print -r -- \$PWD >> ${(q)chpwd_log} }
 chpwd_functions+=(chpwd)"
-      if [[ $mode == sourced ]]; then
-        # Records the status of every call; zsh never shows it.
+      if [[ $mode == sourced && -z ${load_with:-} ]]; then
+        # Records the status of every call; zsh never shows it. (A function
+        # loaded in sh emulation cannot be copied.)
         print -r -- "functions -c _vo __zt_vo_under_test
 _vo() { __zt_vo_under_test \"\$@\"; local s=\$?; print -r -- \$s >| ${(q)status_file}; return \$s }"
       fi
@@ -163,6 +169,16 @@ _vo() { __zt_vo_under_test \"\$@\"; local s=\$?; print -r -- \$s >| ${(q)status_
 session_stop() {
   zpty -d $session
   session=
+  baseline_state=
+}
+
+# Takes the shell state after a completion of another command; every later
+# case of the session checks that vo's completion left it so.
+take_baseline() {
+  case_start "baseline of the shell state"
+  keys="ztother $TAB"
+  run_case
+  baseline_state=$got_state
 }
 
 # Reads the session's output until all of it matches the pattern $1.
@@ -234,7 +250,10 @@ run_case() {
   local got_buf=$fields[1] got_dirs="$fields[2]|$fields[3]" got_whence=$fields[4] got_comps=$fields[5]
   # OLDPWD, IFS, the options that are on, and the names of all parameters:
   # what a completion must leave as it found it.
-  got_state=${(pj:\n:)fields[6,9]}
+  # (ZLE_LINE_ABORTED comes from the readout's own send-break.)
+  local -a params=(${(s: :)fields[8]})
+  params=(${params:#ZLE_LINE_ABORTED})
+  got_state=${(pj:\n:)fields[6,7]}$'\n'${(j: :)params}
 
   # The first line echoes the typed keys, the last one is the prompt drawn
   # again; whatever stands between them is the listing.
@@ -252,8 +271,13 @@ run_case() {
   [[ -e $chpwd_log ]] && fail "the folder was changed" "$(<$chpwd_log)"
   [[ $before == *(bad math|parse error|not found|Is a directory|No such file|denied|bad pattern)* ]] &&
     fail "an error reached the terminal" "${(q+)before}"
+  (( ${+want_state} )) || [[ -z ${baseline_state:-} ]] || want_state=$baseline_state
   if (( ${+want_state} )) && [[ $got_state != $want_state ]]; then
-    fail "shell state" "want:" "  ${(@f)^want_state}" "got:" "  ${(@f)^got_state}"
+    local -a want_words got_words
+    want_words=(${(s: :)${want_state//$'\n'/ }})
+    got_words=(${(s: :)${got_state//$'\n'/ }})
+    local -a lost=(${want_words:|got_words}) gained=(${got_words:|want_words})
+    fail "shell state (OLDPWD, IFS, options, parameter names)" "lost:   $lost" "gained: $gained"
   fi
   if (( ${+want_buf} )) && [[ $got_buf != $want_buf ]]; then
     fail "line buffer" "want: ${(qq)want_buf}" "got:  ${(qq)got_buf}"
@@ -388,6 +412,7 @@ session_stop
 
 session_start fake fake
 [[ $mode == fpath ]] && check_first_load
+take_baseline
 home_dirs="$files|$files/sub"
 all_files=('a.txt b.log c.md other/ sub/ vo*')
 
@@ -776,6 +801,21 @@ for value in "${inserted[@]}"; do
   run_case
 done
 
+# zsh 5.9 crashes in _describe on values of about 6000 characters and more.
+big=${(l:6500::a:)${:-}}
+case_start "values too long for _describe: the shell survives and inserts them"
+reply=x${big}$'\tthe first\n'y${big}$'\tthe second\nshort\tand short\n:4\n'
+keys="vo x$TAB"
+want_buf="vo x${big} "
+run_case
+
+case_start "values too long for _describe: the short ones keep their descriptions"
+reply=x${big}$'\tthe first\nshort\tand short\nshorter\tand shorter\n:4\n'
+keys="vo short$TAB"
+want_buf='vo short'
+want_list=('short -- and short' 'shorter -- and shorter')
+run_case
+
 case_start "backslashes: values and descriptions listed as they are"
 reply=$'C:\\Users\\\tthe user\\folder\na\\b\tone\n\\\tjust a backslash\n:4\n'
 keys="vo $TAB"
@@ -829,6 +869,117 @@ case_start "FilterFileExt: a pattern with alternatives still works"
 reply=$'*.(txt|md)\n:8\n'
 keys="vo $TAB"
 want_list=('a.txt c.md other/ sub/')
+run_case
+# ---------------------------------------------------------------------------
+# The debug file: written only when it is a regular file or a new one in an
+# existing folder; anything else is skipped without blocking or a message.
+
+mkfifo $work/fifo
+ln -s $work/fifo $work/fifo-link
+mkdir -p $work/logs
+typeset -A debug_targets=(
+  'a FIFO without a reader'     $work/fifo
+  'a symlink to a FIFO'         $work/fifo-link
+  'a folder'                    $work/logs
+  'a missing folder'            $work/nosuch/debug.log
+  'a device that is full'       /dev/full
+  'a new file'                  $work/logs/new.log
+)
+for name target in "${(@kv)debug_targets}"; do
+  case_start "debug file: $name"
+  reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+  keys="BASH_COMP_DEBUG_FILE=${(q)target}"$'\r'"vo al$TAB"
+  want_buf='vo alpha '
+  run_case
+done
+[[ $(<$work/logs/new.log) == *'========= starting completion logic =========='* ]] ||
+  fail "debug file: a new file in an existing folder was not written"
+[[ -p $work/fifo ]] || fail "debug file: the FIFO was replaced"
+
+case_start "debug file: back to the regular file"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="BASH_COMP_DEBUG_FILE=${(q)debug_log}"$'\r'"vo al$TAB"
+want_buf='vo alpha '
+want_log=('Adding completion: alpha:first')
+run_case
+session_stop
+
+# ---------------------------------------------------------------------------
+# Directory names that look like options of pushd or cd are listed as the
+# folders they name; folder, directory stack, OLDPWD and hooks stay as they
+# were.
+
+odd=$work/odd
+mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash
+session_folder=$odd session_start odd fake
+[[ $mode == fpath ]] && check_first_load
+take_baseline
+typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/)
+for dir listed in "${(@kv)odd_dirs}"; do
+  case_start "FilterDirs: the directory ${(q+)dir}"
+  reply="$dir"$'\n:16\n'
+  keys="vo $TAB"
+  want_buf="vo $listed"
+  want_dirs="$odd|$odd/sub"
+  run_case
+done
+session_stop
+
+# ---------------------------------------------------------------------------
+# Settings users have: shell options that change how code runs, the script
+# sourced in sh emulation, IFS set, and styles for menus and matching.
+
+user_rc="setopt KSH_ARRAYS SH_WORD_SPLIT NO_UNSET ERR_EXIT GLOB_SUBST NULL_GLOB
+IFS=,
+zstyle ':completion:*' menu select
+zstyle ':completion:*' matcher-list 'm:{a-z}={A-Z}'"
+load_with='emulate sh -c' user_rc=$user_rc session_start settings fake
+[[ $mode == fpath ]] && check_first_load
+take_baseline
+
+case_start "settings: a single match is inserted"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo al$TAB"
+want_buf='vo alpha '
+want_args=(__complete al)
+want_log=('Adding completion: alpha:first' '_describe found some completions')
+run_case
+
+case_start "settings: the matcher-list style still applies"
+reply=$'Alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo al$TAB"
+want_buf='vo Alpha '
+run_case
+
+case_start "settings: words are resolved, substitutions stay inert"
+reply=$':4\n'
+keys="vo 'a b' \"c\"d \$HOME \$(touch $M) $TAB"
+want_args=(__complete 'a b' cd $work/settings/home "\$(touch $M)" '')
+run_case
+
+case_start "settings: a value behind a flag"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo --flag=b$TAB"
+want_buf='vo --flag=beta '
+run_case
+
+case_start "settings: NoSpace"
+reply=$'alpha\tfirst\n:6\n'
+keys="vo a$TAB"
+want_buf='vo alpha'
+run_case
+
+case_start "settings: FilterDirs"
+reply=$'sub\n:16\n'
+keys="vo al$TAB"
+want_buf='vo alpha/'
+want_dirs=$home_dirs
+run_case
+
+case_start "settings: FilterFileExt"
+reply=$'md\n:8\n'
+keys="vo c$TAB"
+want_buf='vo c.md '
 run_case
 session_stop
 

@@ -19,6 +19,11 @@ __@@PROGRAM@@_debug()
 
 _@@PROGRAM@@()
 {
+    # The options of any completion function, whatever the options (or the
+    # emulation) this file was loaded with.
+    emulate -L zsh
+    setopt local_options ${_comp_options[@]}
+
     local directiveError=@@DIRECTIVE_ERROR@@
     local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
     local directiveNoFileComp=@@DIRECTIVE_NO_FILE_COMP@@
@@ -27,7 +32,9 @@ _@@PROGRAM@@()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     local lastParam lastChar requestComp out directive comp lastLine filter subdir
-    local -a completions candidates flagPrefix noSpace keepOrder filters listDirs
+    local -a completions candidates longValues flagPrefix noSpace keepOrder filters listDirs
+    # Set by the (#m) pattern flag below.
+    local MATCH MBEGIN MEND
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
     local hasActiveHelp=0
     local tab=$'\t'
@@ -77,7 +84,8 @@ _@@PROGRAM@@()
         local word first=1
         local -a request evaluated
         for word in "${(@)words}"; do
-            if [[ ${word} == *(\`|\$[\(\[]|[\<\>=]\(|\(\#|\~\[)* ||
+            if [[ ${word} == *[\`]* || ${word} == *\$[\(\[]* || ${word} == *[\<\>=]\(* ||
+                ${word} == *\(\#* || ${word} == *\~\[* ||
                 ${word} == *\$[[:IDENT:]\*@\#\?\!\$-]#\[* ||
                 ${word} == *\$\{[[:IDENT:]]##\}\[* ||
                 ${word//\$\{[[:IDENT:]]##\}/} == *\$\{* ]]; then
@@ -159,6 +167,19 @@ _@@PROGRAM@@()
     fi
     candidates=("${(@)candidates:#${activeHelpMarker}*}")
 
+    # _describe crashes zsh 5.9 on values of a few thousand characters, so
+    # longer values are added directly, without their descriptions.
+    if (( ${#${(@M)candidates:#${~${(l:4097::?:)${:-}}}*}} )); then
+        for comp in "${(@)candidates}"; do
+            if (( ${#${comp%%$tab*}} > 4096 )); then
+                longValues+=("${comp%%$tab*}")
+            else
+                completions+=("${comp}")
+            fi
+        done
+        candidates=("${(@)completions}")
+    fi
+
     # _describe takes "value:description": a backslash or a colon inside
     # either part must be escaped, and the tab before the description
     # becomes the separating colon.
@@ -229,7 +250,13 @@ _@@PROGRAM@@()
         fi
     else
         __@@PROGRAM@@_debug "Calling _describe"
-        if _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
+        if (( ${#longValues} )) &&
+            compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
+            __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
+            _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"
+            __@@PROGRAM@@_debug "_describe found some completions"
+            return 0
+        elif _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
             __@@PROGRAM@@_debug "_describe found some completions"
             return 0
         else

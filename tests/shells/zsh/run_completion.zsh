@@ -896,6 +896,13 @@ done
   fail "debug file: a new file in an existing folder was not written"
 [[ -p $work/fifo ]] || fail "debug file: the FIFO was replaced"
 
+# Logging off takes another path through the script.
+case_start "no debug file: active help, escapes and candidates"
+reply=$'_activeHelp_ %B help\nC:\\x\tone\nbeta\ttwo\n:4\n'
+keys="BASH_COMP_DEBUG_FILE="$'\r'"vo $TAB"
+want_list=('zt% vo' '%B help' '--' 'C:\x -- one' 'beta -- two')
+run_case
+
 case_start "debug file: back to the regular file"
 reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
 keys="BASH_COMP_DEBUG_FILE=${(q)debug_log}"$'\r'"vo al$TAB"

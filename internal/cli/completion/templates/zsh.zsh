@@ -37,20 +37,22 @@ _@@PROGRAM@@()
     local MATCH MBEGIN MEND
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
     local hasActiveHelp=0
+    # Logging costs a function call per line; skip them all when it is off.
+    local debug=${BASH_COMP_DEBUG_FILE:+1}
     local tab=$'\t'
 
-    __@@PROGRAM@@_debug $'\n========= starting completion logic =========='
-    __@@PROGRAM@@_debug "CURRENT: ${CURRENT}, words[*]: ${words[*]}"
+    (( debug )) && __@@PROGRAM@@_debug $'\n========= starting completion logic =========='
+    (( debug )) && __@@PROGRAM@@_debug "CURRENT: ${CURRENT}, words[*]: ${words[*]}"
 
     # Only the words up to the cursor count: the user may have moved the
     # cursor back into the line. An empty current word stays as an empty
     # last element.
     words=("${(@)words[1,CURRENT]}")
-    __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    (( debug )) && __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
     lastParam=${words[-1]}
     lastChar=${lastParam[-1]}
-    __@@PROGRAM@@_debug "lastParam: ${lastParam}, lastChar: ${lastChar}"
+    (( debug )) && __@@PROGRAM@@_debug "lastParam: ${lastParam}, lastChar: ${lastChar}"
 
     # zsh replaces the whole current word, flag included, so for a word such
     # as --flag=val the inserted values must keep "--flag=" in front of them:
@@ -65,11 +67,11 @@ _@@PROGRAM@@()
     requestComp="${words[1]} @@REQUEST_COMMAND@@ ${words[2,-1]}"
     if [[ -z ${lastChar} ]]; then
         # The last word is complete: ask about a new, empty word.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        (( debug )) && __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} \"\""
     fi
 
-    __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
+    (( debug )) && __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
 
     # The shell resolves quotes, variables and globs in each typed word, as
     # on a command line, but a TAB must never run anything the user typed: a
@@ -109,10 +111,10 @@ _@@PROGRAM@@()
             exec "${(@)request}" 2>/dev/null
         fi
     )
-    __@@PROGRAM@@_debug "completion output: ${out}"
+    (( debug )) && __@@PROGRAM@@_debug "completion output: ${out}"
 
     lastLine=${out##*$'\n'}
-    __@@PROGRAM@@_debug "last line: ${lastLine}"
+    (( debug )) && __@@PROGRAM@@_debug "last line: ${lastLine}"
 
     if [[ ${lastLine} == :* ]]; then
         # Only a decimal number of up to nine digits is a directive; anything
@@ -123,24 +125,21 @@ _@@PROGRAM@@()
         else
             directive=0
         fi
-        # Drop the directive line and the newline in front of it.
-        if [[ ${out} == *$'\n'* ]]; then
-            out=${out%$'\n'*}
-        else
-            out=
-        fi
+        # Drop the directive line and the newline in front of it (by length:
+        # a suffix pattern takes quadratic time on a long answer).
+        out=${out[1,-$(( ${#lastLine} + 2 ))]}
     else
-        __@@PROGRAM@@_debug "No directive found.  Setting do default"
+        (( debug )) && __@@PROGRAM@@_debug "No directive found.  Setting do default"
         directive=0
     fi
 
-    __@@PROGRAM@@_debug "directive: ${directive}"
-    __@@PROGRAM@@_debug "completions: ${out}"
-    __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
+    (( debug )) && __@@PROGRAM@@_debug "directive: ${directive}"
+    (( debug )) && __@@PROGRAM@@_debug "completions: ${out}"
+    (( debug )) && __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
 
     if (( directive & directiveError )); then
-        __@@PROGRAM@@_debug "Completion received error. Ignoring completions."
-        return
+        (( debug )) && __@@PROGRAM@@_debug "Completion received error. Ignoring completions."
+        return 0
     fi
 
     # Non-empty lines, in the answer's order.
@@ -149,19 +148,19 @@ _@@PROGRAM@@()
 
     # Active help is shown as it is: compadd -x would expand prompt escapes,
     # so every "%" is doubled.
-    if [[ -n ${BASH_COMP_DEBUG_FILE} ]] || (( ${candidates[(I)${activeHelpMarker}*]} )); then
+    if (( debug || ${candidates[(I)${activeHelpMarker}*]} )); then
         for comp in "${(@)candidates}"; do
             if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
-                __@@PROGRAM@@_debug "ActiveHelp found: $comp"
+                (( debug )) && __@@PROGRAM@@_debug "ActiveHelp found: $comp"
                 comp=${comp[${#activeHelpMarker}+1,-1]}
                 if [[ -n ${comp} ]]; then
                     compadd -x "${comp//\%/%%}"
-                    __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
+                    (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
                     hasActiveHelp=1
                 fi
             else
                 comp=${${${comp//\\/\\\\}//:/\\:}//$tab/:}
-                __@@PROGRAM@@_debug "Adding completion: ${comp}"
+                (( debug )) && __@@PROGRAM@@_debug "Adding completion: ${comp}"
             fi
         done
     fi
@@ -189,19 +188,19 @@ _@@PROGRAM@@()
     # file names that zsh may still offer.
     if (( hasActiveHelp )); then
         if (( ${#completions} )) || ! (( directive & directiveNoFileComp )); then
-            __@@PROGRAM@@_debug "Adding activeHelp delimiter"
+            (( debug )) && __@@PROGRAM@@_debug "Adding activeHelp delimiter"
             compadd -x "--"
             hasActiveHelp=0
         fi
     fi
 
     if (( directive & directiveNoSpace )); then
-        __@@PROGRAM@@_debug "Activating nospace."
+        (( debug )) && __@@PROGRAM@@_debug "Activating nospace."
         noSpace=(-S '')
     fi
 
     if (( directive & directiveKeepOrder )); then
-        __@@PROGRAM@@_debug "Activating keep order."
+        (( debug )) && __@@PROGRAM@@_debug "Activating keep order."
         keepOrder=(-V)
     fi
 
@@ -230,7 +229,7 @@ _@@PROGRAM@@()
             filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
         done
         filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
-        __@@PROGRAM@@_debug "File filtering command: ${filter}"
+        (( debug )) && __@@PROGRAM@@_debug "File filtering command: ${filter}"
         # A malformed pattern must not print errors on the terminal.
         _arguments "*:filename:${filter}" 2>/dev/null
     elif (( directive & directiveFilterDirs )); then
@@ -238,10 +237,10 @@ _@@PROGRAM@@()
         # listed from where the shell stands, which never changes folder.
         subdir=${candidates[1]}
         if [[ -n ${subdir} ]]; then
-            __@@PROGRAM@@_debug "Listing directories in $subdir"
+            (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
             [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
         else
-            __@@PROGRAM@@_debug "Listing directories in ."
+            (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
         fi
         if (( ${#listDirs} )); then
             _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
@@ -249,26 +248,26 @@ _@@PROGRAM@@()
             _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
         fi
     else
-        __@@PROGRAM@@_debug "Calling _describe"
+        (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
         if (( ${#longValues} )) &&
             compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
-            __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
+            (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
             _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"
-            __@@PROGRAM@@_debug "_describe found some completions"
+            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
             return 0
         elif _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
-            __@@PROGRAM@@_debug "_describe found some completions"
+            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
             return 0
         else
-            __@@PROGRAM@@_debug "_describe did not find completions."
-            __@@PROGRAM@@_debug "Checking if we should do file completion."
+            (( debug )) && __@@PROGRAM@@_debug "_describe did not find completions."
+            (( debug )) && __@@PROGRAM@@_debug "Checking if we should do file completion."
             if (( directive & directiveNoFileComp )); then
-                __@@PROGRAM@@_debug "deactivating file completion"
+                (( debug )) && __@@PROGRAM@@_debug "deactivating file completion"
                 # A failure lets zsh go on with its other ways of matching,
                 # such as matching inside words.
                 return 1
             else
-                __@@PROGRAM@@_debug "Activating file completion"
+                (( debug )) && __@@PROGRAM@@_debug "Activating file completion"
                 # Last command: its status is the function's.
                 _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
             fi

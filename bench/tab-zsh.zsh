@@ -31,7 +31,8 @@ floor_files=_files
 [[ ${VO_BENCH_FLOOR_ARGUMENTS:-} == 1 ]] && floor_files="_arguments '*:filename:_files'"
 if [[ -n $before ]]; then
   # The other script under other names, so that both can be loaded.
-  sed 's/_vo\b/_vomain/g; s/__vo_debug/__vomain_debug/g' $before > $work/before.zsh
+  sed 's/_vo\b/_vomain/g; s/__vo_debug/__vomain_debug/g; s/^compdef _vomain vo$/compdef _vomain vomain/' \
+    $before > $work/before.zsh
 fi
 
 cases=(completion root answer)

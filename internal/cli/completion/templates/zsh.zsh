@@ -79,14 +79,19 @@ _@@PROGRAM@@()
     # evaluate text as code (arithmetic subscripts, expansion flags, nested
     # expansions, glob flags, dynamic directory names), goes to the program
     # exactly as typed. Glob qualifiers, which can run code, are switched off.
-    # All of it happens in the subshell that then becomes the program, so
-    # nothing leaks into the user's shell and only one process is started.
+    # Nor is a word that the lexer would not read as one word. All of it
+    # happens in the subshell that then becomes the program, so nothing
+    # leaks into the user's shell and only one process is started. (No
+    # quote characters in comments inside the substitution: zsh reads them.)
     out=$(
         setopt extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays
         local word first=1
-        local -a request evaluated
+        local -a request evaluated tokens
         for word in "${(@)words}"; do
-            if [[ ${word} == *[\`]* || ${word} == *\$[\(\[]* || ${word} == *[\<\>=]\(* ||
+            [[ -z ${word} ]] && continue
+            tokens=(${(z)word})
+            if (( ${#tokens} != 1 )) ||
+                [[ ${word} == *[\`]* || ${word} == *\$[\(\[]* || ${word} == *[\<\>=]\(* ||
                 ${word} == *\(\#* || ${word} == *\~\[* ||
                 ${word} == *\$[[:IDENT:]\*@\#\?\!\$-]#\[* ||
                 ${word} == *\$\{[[:IDENT:]]##\}\[* ||
@@ -142,13 +147,17 @@ _@@PROGRAM@@()
         return 0
     fi
 
-    # Non-empty lines, in the answer's order.
+    # Non-empty lines, in the answer's order. The passes over all lines
+    # below are made only when some line needs them: answers can be long.
     candidates=("${(@f)out}")
-    candidates=("${(@)candidates:#}")
+    if [[ ${out} == $'\n'* || ${out} == *$'\n' || ${out} == *$'\n\n'* || -z ${out} ]]; then
+        candidates=("${(@)candidates:#}")
+    fi
+    local -i helpIndex=${candidates[(I)${activeHelpMarker}*]}
 
     # Active help is shown as it is: compadd -x would expand prompt escapes,
     # so every "%" is doubled.
-    if (( debug || ${candidates[(I)${activeHelpMarker}*]} )); then
+    if (( debug || helpIndex )); then
         for comp in "${(@)candidates}"; do
             if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
                 (( debug )) && __@@PROGRAM@@_debug "ActiveHelp found: $comp"
@@ -164,7 +173,7 @@ _@@PROGRAM@@()
             fi
         done
     fi
-    candidates=("${(@)candidates:#${activeHelpMarker}*}")
+    (( helpIndex )) && candidates=("${(@)candidates:#${activeHelpMarker}*}")
 
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
     # longer values are added directly, without their descriptions.
@@ -182,7 +191,14 @@ _@@PROGRAM@@()
     # _describe takes "value:description": a backslash or a colon inside
     # either part must be escaped, and the tab before the description
     # becomes the separating colon.
-    completions=("${(@)${(@)${(@)candidates//\\/\\\\}//:/\\:}//$tab/:}")
+    completions=("${(@)candidates}")
+    if [[ ${out} == *\\* ]]; then
+        completions=("${(@)completions//\\/\\\\}")
+    fi
+    if [[ ${out} == *:* ]]; then
+        completions=("${(@)completions//:/\\:}")
+    fi
+    completions=("${(@)completions//$tab/:}")
 
     # Separate the help texts from what follows them: candidates, or the
     # file names that zsh may still offer.
@@ -216,7 +232,7 @@ _@@PROGRAM@@()
         # expression, which survives the evaluation and is never a group;
         # a blank, which _files splits at even when escaped, matches any
         # blank.
-        for filter in "${(@)candidates}"; do
+        for filter in "${(@)candidates%%$tab*}"; do
             if [[ ${filter[1]} != '*' ]]; then
                 filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
             else
@@ -235,7 +251,7 @@ _@@PROGRAM@@()
     elif (( directive & directiveFilterDirs )); then
         # Directories only; a candidate names the directory to list. It is
         # listed from where the shell stands, which never changes folder.
-        subdir=${candidates[1]}
+        subdir=${candidates[1]%%$tab*}
         if [[ -n ${subdir} ]]; then
             (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
             [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")

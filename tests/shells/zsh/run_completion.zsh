@@ -12,7 +12,10 @@
 # as a user types them; after them comes ^T, bound to a widget that prints
 # the line buffer and a few facts between control-character markers and then
 # abandons the line, which gives an exact reading of what completion
-# inserted. Set ZT_VERBOSE=1 to see the raw terminal output of every case.
+# inserted. Every case also checks that nothing ran (a marker file), that
+# the folder, OLDPWD, IFS, the options and the set of parameters are as
+# before, and that no error reached the terminal. Set ZT_VERBOSE=1 to see
+# the raw terminal output of every case, ZT_ONLY=PATTERN to run only some.
 
 emulate -R zsh
 setopt extended_glob no_unset pipe_fail
@@ -178,7 +181,7 @@ take_baseline() {
   case_start "baseline of the shell state"
   keys="ztother $TAB"
   run_case
-  baseline_state=$got_state
+  baseline_state=${got_state-}
 }
 
 # Reads the session's output until all of it matches the pattern $1.
@@ -744,6 +747,17 @@ if [[ -z ${ZT_ONLY:-} ]]; then
   zpty -w -n $session $'unfunction vo\r'
 fi
 
+case_start "an alias named like the program changes nothing"
+reply=$'alpha\n:4\n'
+keys="alias vo='print -r -- aliased >> ${(q)work}/alias.log; vo'"$'\r'"vo al$TAB"
+want_buf='vo alpha '
+want_args=(__complete al)
+run_case
+if [[ -z ${ZT_ONLY:-} ]]; then
+  [[ -e $work/alias.log ]] && fail "the alias ran during completion"
+  zpty -w -n $session $'unalias vo\r'
+fi
+
 case_start "a program path with blanks"
 mkdir -p "$work/with blank"
 ln -sf $files/vo "$work/with blank/vo"
@@ -892,7 +906,7 @@ for name target in "${(@kv)debug_targets}"; do
   want_buf='vo alpha '
   run_case
 done
-[[ $(<$work/logs/new.log) == *'========= starting completion logic =========='* ]] ||
+[[ -n ${ZT_ONLY:-} || $(<$work/logs/new.log) == *'========= starting completion logic =========='* ]] ||
   fail "debug file: a new file in an existing folder was not written"
 [[ -p $work/fifo ]] || fail "debug file: the FIFO was replaced"
 

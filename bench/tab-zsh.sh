@@ -16,8 +16,9 @@
 # The cases: "vo completion ⇥" and "vo ⇥" with the real vo, and an answer of
 # 10,000 candidates with descriptions (bench/make-answer.sh) with ANSWER as
 # the program. The floor is a minimal completion function: it runs NOOP
-# once, takes the same candidate lines (read at start-up) and hands them to
-# _describe, or to _files when there are none.
+# once, takes the same candidate lines (read at start-up, without the
+# directive line), turns each tab into the colon that _describe wants and
+# hands them to _describe, or calls _files when there are none.
 #
 # VO_BENCH_BEFORE=FILE also loads FILE, another rendered zsh script of vo
 # (for example the one on main), and prints its lines as "before: CASE".
@@ -26,7 +27,7 @@
 # It is not a test: no ratio makes it fail.
 set -euo pipefail
 if (( $# != 4 )); then
-    sed -n '2,27p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

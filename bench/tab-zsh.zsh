@@ -20,9 +20,10 @@ ln -s $vo $work/bin/vomain
 ln -s $answer $work/bin/vobmain
 bash $here/make-answer.sh 10000 $work/answer.txt
 $vo completion zsh > $work/ours.zsh
-$vo __complete completion '' > $work/lines-completion 2>/dev/null
-$vo __complete '' > $work/lines-root 2>/dev/null
-cp $work/answer.txt $work/lines-answer
+# The floor's candidate lines: each answer without its directive line.
+$vo __complete completion '' 2>/dev/null | sed '$d' > $work/lines-completion
+$vo __complete '' 2>/dev/null | sed '$d' > $work/lines-root
+sed '$d' $work/answer.txt > $work/lines-answer
 
 before=${VO_BENCH_BEFORE:-}
 # The floor's fall-back to file names: _files, or with
@@ -63,17 +64,16 @@ RPS1=''
 export VO_BENCH_ANSWER=${(q)work}/answer.txt
 cd ${(q)work}/empty
 typeset -ga __bench_lines_completion __bench_lines_root __bench_lines_answer
-__bench_lines_completion=(\"\${(@f)\$(<${(q)work}/lines-completion)}\")
-__bench_lines_root=(\"\${(@f)\$(<${(q)work}/lines-root)}\")
-__bench_lines_answer=(\"\${(@f)\$(<${(q)work}/lines-answer)}\")
+__bench_lines_completion=(\${(f)\"\$(<${(q)work}/lines-completion)\"})
+__bench_lines_root=(\${(f)\"\$(<${(q)work}/lines-root)\"})
+__bench_lines_answer=(\${(f)\"\$(<${(q)work}/lines-answer)\"})
 typeset -g __bench_lines=__bench_lines_completion
 
 # The floor: one run of the do-nothing program, then the same lines.
 _bench_floor() {
   local out
   out=\$(exec ${(q)noop} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
-  local -a c=(\"\${(@)\${(@P)__bench_lines}:#:*}\")
-  c=(\"\${(@)\${(@)c//:/\\\\:}//\$'\\t'/:}\")
+  local -a c=(\"\${(@)\${(@P)__bench_lines}//\$'\\t'/:}\")
   _describe completions c || $floor_files
 }
 compdef _bench_floor vofloor

@@ -149,10 +149,8 @@ _@@PROGRAM@@()
 
     # Non-empty lines, in the answer's order. The passes over all lines
     # below are made only when some line needs them: answers can be long.
-    candidates=("${(@f)out}")
-    if [[ ${out} == $'\n'* || ${out} == *$'\n' || ${out} == *$'\n\n'* || -z ${out} ]]; then
-        candidates=("${(@)candidates:#}")
-    fi
+    # (Unquoted, the split drops the empty ones.)
+    candidates=(${(f)out})
     local -i helpIndex=${candidates[(I)${activeHelpMarker}*]}
 
     # Active help is shown as it is: compadd -x would expand prompt escapes,
@@ -177,7 +175,7 @@ _@@PROGRAM@@()
 
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
     # longer values are added directly, without their descriptions.
-    if (( ${#${(@M)candidates:#${~${(l:4097::?:)${:-}}}*}} )); then
+    if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
         for comp in "${(@)candidates}"; do
             if (( ${#${comp%%$tab*}} > 4096 )); then
                 longValues+=("${comp%%$tab*}")
@@ -192,11 +190,8 @@ _@@PROGRAM@@()
     # either part must be escaped, and the tab before the description
     # becomes the separating colon.
     completions=("${(@)candidates}")
-    if [[ ${out} == *\\* ]]; then
-        completions=("${(@)completions//\\/\\\\}")
-    fi
-    if [[ ${out} == *:* ]]; then
-        completions=("${(@)completions//:/\\:}")
+    if [[ ${out} == *[\\:]* ]]; then
+        completions=("${(@)${(@)completions//\\/\\\\}//:/\\:}")
     fi
     completions=("${(@)completions//$tab/:}")
 

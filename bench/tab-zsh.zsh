@@ -9,7 +9,7 @@ for f in $vo $noop $answer; do
 done
 here=${0:A:h}
 work=$(mktemp -d "${TMPDIR:-/tmp}/vo-tab-zsh.XXXXXX") || exit 2
-trap 'zpty -d bench 2>/dev/null; rm -rf -- $work' EXIT
+trap 'zpty -d bench 2>/dev/null; [[ ${VO_BENCH_KEEP:-} == 1 ]] && print -u2 "kept $work" || rm -rf -- $work' EXIT
 
 # The programs as the lines name them: vo the real one, vob (and vobmain)
 # the stand-in with the large answer, vofloor any name for the floor.
@@ -100,6 +100,12 @@ __bench_run() {
         t1=\$EPOCHREALTIME"
   (( counting )) && print -r -- "        [[ -e ${(q)work}/mark-end-\$c-\$w ]]"
   print -r -- "        print -r -- \"\$r \$c \$w \$(( (t1 - t0) * 1000 ))\" >> ${(q)work}/times
+        # A small completion, not timed, so that the next press does not
+        # pay for freeing the matches of this one.
+        __bench_lines=__bench_lines_completion
+        BUFFER='vofloor completion '
+        CURSOR=\${#BUFFER}
+        zle complete-word
       done
     done
   done

@@ -11,7 +11,7 @@ jobs=$(nproc)
 ci=${CI:-}
 
 packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
-          clang-14 libclang-rt-14-dev valgrind hyperfine lintian groff-base man-db dpkg-dev file)
+          clang-14 libclang-rt-14-dev valgrind hyperfine lintian groff-base man-db dpkg-dev file strace)
 if ! bash "$root/tools/ensure-packages.sh" "${packages[@]}"; then
   echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
   [[ -z $ci ]] || exit 1

@@ -88,9 +88,16 @@ press() {
     return
   fi
   local -a between=("${(@)trace[from,to]}")
-  local -a created=("${(@M)between:#*(clone|fork)*\) = [0-9]##}")
-  created=("${(@)created:#*CLONE_THREAD*}")
   local -a execs=("${(@M)between:#*execve\(*\) = 0}")
+  # Processes that the program itself starts (a sanitizer's helper, say)
+  # are its own business: only those of the shell count.
+  local -a program_pids=(${${(M)execs:#*execve\(\"$vo_bin\"*}%% *})
+  local -a created=() entry
+  for entry in "${(@M)between:#*(clone|fork)*\) = [0-9]##}"; do
+    [[ $entry == *CLONE_THREAD* ]] && continue
+    (( ${program_pids[(Ie)${entry%% *}]} )) && continue
+    created+=("$entry")
+  done
   if (( $#created != 1 )) || (( $#execs != 1 )) || [[ $execs[1] != *execve\(\"$vo_bin\",\ \[\"vo\",\ \"__complete\",* ]]; then
     print -r -- "FAIL [$line]: one TAB press must start exactly one process, the program; it started ${#created}:"
     print -rl -- "    ${^created[@]}" "  and ran:" "    ${^execs[@]}"

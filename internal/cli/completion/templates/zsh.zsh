@@ -260,6 +260,9 @@ _@@PROGRAM@@()
         fi
     else
         (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
+        # Only completions is needed from here on; a long answer need not
+        # be carried through _describe twice over.
+        out= candidates=()
         if (( ${#longValues} )) &&
             compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
             (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"

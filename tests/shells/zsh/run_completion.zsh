@@ -12,7 +12,10 @@
 # as a user types them; after them comes ^T, bound to a widget that prints
 # the line buffer and a few facts between control-character markers and then
 # abandons the line, which gives an exact reading of what completion
-# inserted. Set ZT_VERBOSE=1 to see the raw terminal output of every case.
+# inserted. Every case also checks that nothing ran (a marker file), that
+# the folder, OLDPWD, IFS, the options and the set of parameters are as
+# before, and that no error reached the terminal. Set ZT_VERBOSE=1 to see
+# the raw terminal output of every case, ZT_ONLY=PATTERN to run only some.
 
 emulate -R zsh
 setopt extended_glob no_unset pipe_fail
@@ -45,6 +48,8 @@ ME=$'\x1d'   # end of the readout
 PROMPT_TEXT='zt% '
 
 failed_cases=()
+marker=$work/marker
+chpwd_log=$work/chpwd.log
 
 # ---------------------------------------------------------------------------
 # The folder the sessions work in. The fake sessions also start with a
@@ -67,9 +72,13 @@ print -rn -- $'local\tfrom the folder\n:4\n' > $local_reply
 # ---------------------------------------------------------------------------
 # Sessions
 
-# session_start NAME KIND, KIND being real, nodesc or fake.
+# session_start NAME KIND, KIND being real, nodesc or fake. A fake session
+# starts in $session_folder (default: $files). $user_rc, when set, is run at
+# the end of the rc file, and a sourced script is loaded through $load_with
+# (for example "emulate sh -c") when that is set.
 session_start() {
   local name=$1 kind=$2
+  local folder=${session_folder:-$files}
   local dir=$work/$name
   local zdotdir=$dir/zdotdir fndir=$dir/functions home=$dir/home
   mkdir -p $zdotdir $fndir $home
@@ -95,7 +104,11 @@ session_start() {
     if [[ $mode == sourced ]]; then
       if [[ $kind == fake ]]; then
         # vo on PATH is the fixture here, so load what the built program wrote.
-        print -r -- "source ${(q)dir}/vo.zsh"
+        if [[ -n ${load_with:-} ]]; then
+          print -r -- "$load_with ${(q):-source ${(q)dir}/vo.zsh}"
+        else
+          print -r -- "source ${(q)dir}/vo.zsh"
+        fi
       else
         print -r -- "source <(vo ${(j: :)render[2,-1]})"
       fi
@@ -107,26 +120,37 @@ PS1='${PROMPT_TEXT/\%/%%}'
 RPS1=''
 bindkey -e
 __zt_readout() {
-  print -rn -- \$'\\x1e'\"\$BUFFER\"\$'\\x1f'\"\$PWD\"\$'\\x1f'\"\${(j.:.)dirstack}\"\$'\\x1f'\"\$(whence -v _vo)\"\$'\\x1f'\"\${_comps[vo]-}\"\$'\\x1d'
+  print -rn -- \$'\\x1e'\"\$BUFFER\"\$'\\x1f'\"\$PWD\"\$'\\x1f'\"\${(j.:.)dirstack}\"\$'\\x1f'\"\$(whence -v _vo)\"\$'\\x1f'\"\${_comps[vo]-}\"\$'\\x1f'\"OLDPWD=\$OLDPWD IFS=\${(q+)IFS}\"\$'\\x1f'\"\${(j: :)\${(ok)options[(R)on]}}\"\$'\\x1f'\"\${(j: :)\${(ok)parameters}}\"\$'\\x1d'
   zle send-break
 }
 zle -N __zt_readout
 bindkey '^T' __zt_readout"
     if [[ $kind == fake ]]; then
-      print -r -- "pushd -q ${(q)files}"
-      if [[ $mode == sourced ]]; then
-        # Records the status of every call; zsh never shows it.
+      print -r -- "pushd -q ${(q)folder}"
+      # A completer of another command that uses the same completion
+      # functions as _vo, so that their own globals exist before the
+      # baseline of the shell state is taken.
+      print -r -- "_zt_other() { local -a c=(a:b c:d); _describe x c; _arguments '*:f:_files -/' }
+compdef _zt_other ztother"
+      # Any change of folder would show in this log.
+      print -r -- "chpwd() { print -r -- \$PWD >> ${(q)chpwd_log} }
+chpwd_functions+=(chpwd)"
+      if [[ $mode == sourced && -z ${load_with:-} ]]; then
+        # Records the status of every call; zsh never shows it. (A function
+        # loaded in sh emulation cannot be copied.)
         print -r -- "functions -c _vo __zt_vo_under_test
 _vo() { __zt_vo_under_test \"\$@\"; local s=\$?; print -r -- \$s >| ${(q)status_file}; return \$s }"
       fi
     fi
+    [[ -n ${user_rc:-} ]] && print -r -- $user_rc
   } > $zdotdir/.zshrc
 
   local -a environment=(HOME=$home TERM=dumb ZDOTDIR=$zdotdir)
   if [[ $kind == fake ]]; then
     environment+=(PATH=$fake_dir:/usr/bin:/bin
       FAKE_VO_REPLY_FILE=$reply_file FAKE_VO_LOG=$args_log BASH_COMP_DEBUG_FILE=$debug_log)
-    start_dir=$files/sub
+    start_dir=$folder/sub
+    mkdir -p $start_dir
   else
     environment+=(PATH=${vo_bin:h}:/usr/bin:/bin)
     start_dir=$files
@@ -148,6 +172,16 @@ _vo() { __zt_vo_under_test \"\$@\"; local s=\$?; print -r -- \$s >| ${(q)status_
 session_stop() {
   zpty -d $session
   session=
+  baseline_state=
+}
+
+# Takes the shell state after a completion of another command; every later
+# case of the session checks that vo's completion left it so.
+take_baseline() {
+  case_start "baseline of the shell state"
+  keys="ztother $TAB"
+  run_case
+  baseline_state=${got_state-}
 }
 
 # Reads the session's output until all of it matches the pattern $1.
@@ -186,7 +220,7 @@ case_start() {
   case_name=$1
   reply=
   keys=
-  unset want_buf want_list want_args want_status want_log want_nolog want_logfile want_dirs want_whence
+  unset want_buf want_list want_args want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
   case_failed=0
 }
 
@@ -200,10 +234,12 @@ fail() {
 }
 
 run_case() {
+  # ZT_ONLY=PATTERN runs only the cases whose names match.
+  [[ -n ${ZT_ONLY:-} && $case_name != ${~ZT_ONLY} ]] && return
   print -rn -- $reply >| $reply_file
   : >| $args_log
   : >| $debug_log
-  rm -f $status_file
+  rm -f $status_file $marker $chpwd_log
   zpty -w -n $session "$keys"$'\C-t'
   if ! read_until "*$ME*$PROMPT_TEXT"; then
     fail "no readout within ${timeout}s; the shell wrote:" "${(q+)out}"
@@ -215,6 +251,12 @@ run_case() {
   local readout=${${out#*$MS}%%$ME*}
   local -a fields=("${(@ps:$FS:)readout}")
   local got_buf=$fields[1] got_dirs="$fields[2]|$fields[3]" got_whence=$fields[4] got_comps=$fields[5]
+  # OLDPWD, IFS, the options that are on, and the names of all parameters:
+  # what a completion must leave as it found it.
+  # (ZLE_LINE_ABORTED comes from the readout's own send-break.)
+  local -a params=(${(s: :)fields[8]})
+  params=(${params:#ZLE_LINE_ABORTED})
+  got_state=${(pj:\n:)fields[6,7]}$'\n'${(j: :)params}
 
   # The first line echoes the typed keys, the last one is the prompt drawn
   # again; whatever stands between them is the listing.
@@ -227,6 +269,19 @@ run_case() {
 
   [[ $got_comps == _vo ]] ||
     fail "vo is not completed by _vo" "_comps[vo] is '$got_comps'"
+  # Nothing typed or answered may run, change folder or print an error.
+  [[ -e $marker ]] && fail "a command ran: the marker file was created"
+  [[ -e $chpwd_log ]] && fail "the folder was changed" "$(<$chpwd_log)"
+  [[ $before == *(bad math|parse error|not found|Is a directory|No such file|denied|bad pattern)* ]] &&
+    fail "an error reached the terminal" "${(q+)before}"
+  (( ${+want_state} )) || [[ -z ${baseline_state:-} ]] || want_state=$baseline_state
+  if (( ${+want_state} )) && [[ $got_state != $want_state ]]; then
+    local -a want_words got_words
+    want_words=(${(s: :)${want_state//$'\n'/ }})
+    got_words=(${(s: :)${got_state//$'\n'/ }})
+    local -a lost=(${want_words:|got_words}) gained=(${got_words:|want_words})
+    fail "shell state (OLDPWD, IFS, options, parameter names)" "lost:   $lost" "gained: $gained"
+  fi
   if (( ${+want_buf} )) && [[ $got_buf != $want_buf ]]; then
     fail "line buffer" "want: ${(qq)want_buf}" "got:  ${(qq)got_buf}"
   fi
@@ -243,6 +298,18 @@ run_case() {
     got_args=${got_args%x}
     [[ $got_args == $expected ]] ||
       fail "arguments of the program (one call expected)" "want:" "  ${(@f)^expected}" "got:" "  ${(@f)^got_args}"
+  fi
+  if (( ${+want_run} )); then
+    # The last call is the line run with Enter after the completion.
+    local ran=$(<$args_log; print -n x) i
+    ran=${${ran%x}%--end--$'\n'}
+    ran=${ran##*--end--$'\n'}
+    local expected_run=
+    for (( i = 1; i <= $#want_run; i++ )); do
+      expected_run+="arg[$(( i - 1 ))]=${want_run[i]}"$'\n'
+    done
+    [[ $ran == $expected_run ]] ||
+      fail "arguments of the line run after completion" "want: ${(q+)expected_run}" "got:  ${(q+)ran}"
   fi
   if (( ${+want_status} )) && [[ $mode == sourced ]]; then
     local got_status='(none)'
@@ -348,6 +415,7 @@ session_stop
 
 session_start fake fake
 [[ $mode == fpath ]] && check_first_load
+take_baseline
 home_dirs="$files|$files/sub"
 all_files=('a.txt b.log c.md other/ sub/ vo*')
 
@@ -629,6 +697,310 @@ case_start "the program typed as an absolute path"
 keys="$files/vo l$TAB"
 want_buf="$files/vo local "
 want_args=(__complete l)
+run_case
+
+# ---------------------------------------------------------------------------
+# Nothing typed runs. Every case also checks that the marker file was not
+# created and that no error reached the terminal.
+
+M=$marker
+typeset -A inert_words=(
+  'command substitution'          "\$(touch $M)"
+  'backticks'                     "\`touch $M\`"
+  'in double quotes'              "\"\$(touch $M)\""
+  'behind a flag'                 "--o=\$(touch $M)"
+  'process substitution <(…)'     "<(touch $M)"
+  'process substitution >(…)'     ">(touch $M)"
+  'process substitution =(…)'     "=(touch $M)"
+  'an arithmetic subscript'       "\${a[b[\\\$\\(touch $M\\)]]}"
+  'the (e) expansion flag'        "\${(e):-\\\$\\(touch $M\\)}"
+  'old arithmetic'                "\$[1+1]"
+  'a glob flag'                   "(#qe:'touch $M':)*"
+)
+for name word in "${(@kv)inert_words}"; do
+  case_start "typed $name: inert, passed as typed"
+  reply=$':4\n'
+  keys="vo $word $TAB"
+  want_args=(__complete $word '')
+  run_case
+done
+
+case_start "a glob qualifier that would run code is not one"
+reply=$':4\n'
+keys="vo *(e:'touch $M':) $TAB"
+run_case
+
+case_start "variables, tilde and globs are still resolved"
+reply=$':4\n'
+keys="vo \$HOME ~ \"\$HOME\"x \${HOME}y sub/*.txt $TAB"
+home=$work/$session_name/home
+want_args=(__complete $home $home ${home}x ${home}y sub/x.txt '')
+run_case
+
+case_start "a function named like the program is called"
+reply=$':4\n'
+keys="vo() { print -r -- called >> ${(q)work}/fn.log; command vo \"\$@\" }"$'\r'"vo a$TAB"
+want_args=(__complete a)
+run_case
+if [[ -z ${ZT_ONLY:-} ]]; then
+  [[ -s $work/fn.log ]] || fail "the function vo was not called"
+  zpty -w -n $session $'unfunction vo\r'
+fi
+
+case_start "an alias named like the program changes nothing"
+reply=$'alpha\n:4\n'
+keys="alias vo='print -r -- aliased >> ${(q)work}/alias.log; vo'"$'\r'"vo al$TAB"
+want_buf='vo alpha '
+want_args=(__complete al)
+run_case
+if [[ -z ${ZT_ONLY:-} ]]; then
+  [[ -e $work/alias.log ]] && fail "the alias ran during completion"
+  zpty -w -n $session $'unalias vo\r'
+fi
+
+case_start "a program path with blanks"
+mkdir -p "$work/with blank"
+ln -sf $files/vo "$work/with blank/vo"
+keys="$work/with\\ blank/vo l$TAB"
+want_buf="$work/with\\ blank/vo local "
+want_args=(__complete l)
+run_case
+
+# ---------------------------------------------------------------------------
+# Crafted answers: a malformed directive is 0, quietly, and never evaluated.
+
+typeset -A directives=(
+  ':x[$(touch M)]'  0
+  ':abc def'        0
+  $':4\r'           0
+  ':4.6'            0
+  ':1234567890'     0
+  ':'               0
+  ':010'            10
+  ':000000004'      4
+)
+for line number in "${(@kv)directives}"; do
+  case_start "directive line ${(q+)line}: directive $number"
+  reply="alpha"$'\n'"beta"$'\n'"${line//M/$M}"$'\n'
+  keys="vo $TAB"
+  want_log=("directive: $number" 'Adding completion: alpha' 'Adding completion: beta')
+  want_nolog=("Adding completion: ${line//M/$M}")
+  run_case
+done
+
+case_start "no directive line: a last candidate that looks like one is kept"
+reply="host:9090"$'\n'"host:a[\$(touch $M)]"$'\n'
+keys="vo host:$TAB"
+want_log=('directive: 0')
+want_list=("host:9090" "host:a[\$(touch $M)]")
+run_case
+
+# What goes into the line, run with Enter, gives the program the candidate.
+inserted=(
+  'C:\Users\'
+  'a\b'
+  '\'
+  "host:a[\$(touch $M)]"
+  "it's a \"test\""
+  '%F{red}%B'
+  '-n'
+  '*.txt'
+  '~root'
+)
+for value in "${inserted[@]}"; do
+  case_start "inserted and run: ${(q+)value}"
+  reply="$value"$'\tthe description\n:4\n'
+  keys="vo $TAB"$'\r'
+  want_run=($value)
+  run_case
+done
+
+# zsh 5.9 crashes in _describe on values of about 6000 characters and more.
+big=${(l:6500::a:)${:-}}
+case_start "values too long for _describe: the shell survives and inserts them"
+reply=x${big}$'\tthe first\n'y${big}$'\tthe second\nshort\tand short\n:4\n'
+keys="vo x$TAB"
+want_buf="vo x${big} "
+run_case
+
+case_start "values too long for _describe: the short ones keep their descriptions"
+reply=x${big}$'\tthe first\nshort\tand short\nshorter\tand shorter\n:4\n'
+keys="vo short$TAB"
+want_buf='vo short'
+want_list=('short -- and short' 'shorter -- and shorter')
+run_case
+
+case_start "backslashes: values and descriptions listed as they are"
+reply=$'C:\\Users\\\tthe user\\folder\na\\b\tone\n\\\tjust a backslash\n:4\n'
+keys="vo $TAB"
+want_list=('\ -- just a backslash' 'C:\Users\ -- the user\folder' 'a\b -- one')
+run_case
+
+# Prompt escapes are never applied to what the program wrote.
+case_start "prompt escapes in active help and descriptions are shown as text"
+reply=$'_activeHelp_ %F{red}red%f %B100%%\\n\nalpha\t%B bold %F{red}\nbeta\t%%\n:4\n'
+keys="vo $TAB"
+want_list=('%F{red}red%f %B100%%\n' '--' 'alpha -- %B bold %F{red}' 'beta -- %%')
+run_case
+
+# ---------------------------------------------------------------------------
+# File-extension filters reach _files as patterns: nothing in them runs.
+
+# The session stands in $files: "cd ..;touch marker" creates the marker with
+# no "/", which _files would take as a path.
+C='cd ..;touch marker'
+case_start "FilterFileExt: extensions that hold shell code"
+reply="\$($C)"$'\n'"\`$C\`"$'\n'"\${(e)x};\`$C\`"$'\n'"'a b' \"c\" {d,e} a(b) a#b"$'\ntxt\n:8\n'
+keys="vo $TAB"
+want_list=('a.txt other/ sub/')
+run_case
+
+# With a "/" no file name can match, and _files lists every file; but the
+# extension still runs nothing.
+case_start "FilterFileExt: an extension with a path in a command substitution"
+reply="\$(touch $M)"$'\ntxt\n:8\n'
+keys="vo $TAB"
+run_case
+
+# Glob qualifiers and flags in a pattern from the program are matched
+# literally, so only the folders are left. A group with "|" stays a group.
+typeset -A qualified=(
+  "*(e:'$C':)"     'other/ sub/'
+  '*(+touch)'      'other/ sub/'
+  '*(#qe:touch:)'  'other/ sub/'
+  "*\`$C\`"        'other/ sub/'
+  "*(e|$C|)"       ''
+)
+for pat listed in "${(@kv)qualified}"; do
+  case_start "FilterFileExt: the pattern ${(q+)pat} runs nothing"
+  reply="$pat"$'\n:8\n'
+  keys="vo $TAB"
+  [[ -n $listed ]] && want_list=($listed)
+  run_case
+done
+
+case_start "FilterFileExt: a pattern with alternatives still works"
+reply=$'*.(txt|md)\n:8\n'
+keys="vo $TAB"
+want_list=('a.txt c.md other/ sub/')
+run_case
+# ---------------------------------------------------------------------------
+# The debug file: written only when it is a regular file or a new one in an
+# existing folder; anything else is skipped without blocking or a message.
+
+mkfifo $work/fifo
+ln -s $work/fifo $work/fifo-link
+mkdir -p $work/logs
+typeset -A debug_targets=(
+  'a FIFO without a reader'     $work/fifo
+  'a symlink to a FIFO'         $work/fifo-link
+  'a folder'                    $work/logs
+  'a missing folder'            $work/nosuch/debug.log
+  'a device that is full'       /dev/full
+  'a new file'                  $work/logs/new.log
+)
+for name target in "${(@kv)debug_targets}"; do
+  case_start "debug file: $name"
+  reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+  keys="BASH_COMP_DEBUG_FILE=${(q)target}"$'\r'"vo al$TAB"
+  want_buf='vo alpha '
+  run_case
+done
+[[ -n ${ZT_ONLY:-} || $(<$work/logs/new.log) == *'========= starting completion logic =========='* ]] ||
+  fail "debug file: a new file in an existing folder was not written"
+[[ -p $work/fifo ]] || fail "debug file: the FIFO was replaced"
+
+# Logging off takes another path through the script.
+case_start "no debug file: active help, escapes and candidates"
+reply=$'_activeHelp_ %B help\nC:\\x\tone\nbeta\ttwo\n:4\n'
+keys="BASH_COMP_DEBUG_FILE="$'\r'"vo $TAB"
+want_list=('zt% vo' '%B help' '--' 'C:\x -- one' 'beta -- two')
+run_case
+
+case_start "debug file: back to the regular file"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="BASH_COMP_DEBUG_FILE=${(q)debug_log}"$'\r'"vo al$TAB"
+want_buf='vo alpha '
+want_log=('Adding completion: alpha:first')
+run_case
+session_stop
+
+# ---------------------------------------------------------------------------
+# Directory names that look like options of pushd or cd are listed as the
+# folders they name; folder, directory stack, OLDPWD and hooks stay as they
+# were.
+
+odd=$work/odd
+mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash
+session_folder=$odd session_start odd fake
+[[ $mode == fpath ]] && check_first_load
+take_baseline
+typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/)
+for dir listed in "${(@kv)odd_dirs}"; do
+  case_start "FilterDirs: the directory ${(q+)dir}"
+  reply="$dir"$'\n:16\n'
+  keys="vo $TAB"
+  want_buf="vo $listed"
+  want_dirs="$odd|$odd/sub"
+  run_case
+done
+session_stop
+
+# ---------------------------------------------------------------------------
+# Settings users have: shell options that change how code runs, the script
+# sourced in sh emulation, IFS set, and styles for menus and matching.
+
+user_rc="setopt KSH_ARRAYS SH_WORD_SPLIT NO_UNSET ERR_EXIT GLOB_SUBST NULL_GLOB
+IFS=,
+zstyle ':completion:*' menu select
+zstyle ':completion:*' matcher-list 'm:{a-z}={A-Z}'"
+load_with='emulate sh -c' user_rc=$user_rc session_start settings fake
+[[ $mode == fpath ]] && check_first_load
+take_baseline
+
+case_start "settings: a single match is inserted"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo al$TAB"
+want_buf='vo alpha '
+want_args=(__complete al)
+want_log=('Adding completion: alpha:first' '_describe found some completions')
+run_case
+
+case_start "settings: the matcher-list style still applies"
+reply=$'Alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo al$TAB"
+want_buf='vo Alpha '
+run_case
+
+case_start "settings: words are resolved, substitutions stay inert"
+reply=$':4\n'
+keys="vo 'a b' \"c\"d \$HOME \$(touch $M) $TAB"
+want_args=(__complete 'a b' cd $work/settings/home "\$(touch $M)" '')
+run_case
+
+case_start "settings: a value behind a flag"
+reply=$'alpha\tfirst\nbeta\tsecond\n:4\n'
+keys="vo --flag=b$TAB"
+want_buf='vo --flag=beta '
+run_case
+
+case_start "settings: NoSpace"
+reply=$'alpha\tfirst\n:6\n'
+keys="vo a$TAB"
+want_buf='vo alpha'
+run_case
+
+case_start "settings: FilterDirs"
+reply=$'sub\n:16\n'
+keys="vo al$TAB"
+want_buf='vo alpha/'
+want_dirs=$home_dirs
+run_case
+
+case_start "settings: FilterFileExt"
+reply=$'md\n:8\n'
+keys="vo c$TAB"
+want_buf='vo c.md '
 run_case
 session_stop
 

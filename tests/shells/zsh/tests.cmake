@@ -14,3 +14,13 @@ foreach(mode sourced fpath)
     COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/run_completion.zsh ${mode} ${VO_TEST_BINARY} ${VO_FAKE_DIR})
   set_tests_properties(zsh_completion_${mode} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# One TAB press starts exactly one process, the program. Needs strace.
+find_program(VO_STRACE strace)
+if(VO_STRACE)
+  add_test(NAME zsh_processes_per_tab
+    COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/count_processes.zsh ${VO_TEST_BINARY})
+  set_tests_properties(zsh_processes_per_tab PROPERTIES TIMEOUT 60)
+else()
+  message(STATUS "strace not found: zsh_processes_per_tab is not registered")
+endif()

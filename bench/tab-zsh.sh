@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# TAB presses in zsh: one interactive zsh with compinit on a pseudo-terminal
+# (zpty) calls the completion widget in interleaved rounds, for our script
+# and for a floor, in three cases, and prints one line per case:
+#   zsh  CASE  OURS_MS  FLOOR_MS  RATIO  OURS_PROCS  FLOOR_PROCS
+# tab-separated. MS are medians of the per-press times, RATIO is the median
+# of the ratios ours/floor within each round, PROCS the processes that one
+# press starts (counted in a separate pass under strace, "-" without it).
+#
+# Usage: bench/tab-zsh.sh VO NOOP ANSWER PRESSES
+#   VO       the built vo
+#   NOOP     the static do-nothing C program (bench/noop.c)
+#   ANSWER   the static stand-in that prints $VO_BENCH_ANSWER (bench/answer.c)
+#   PRESSES  rounds; each round presses TAB once per case for both
+#
+# The cases: "vo completion ⇥" and "vo ⇥" with the real vo, and an answer of
+# 10,000 candidates with descriptions (bench/make-answer.sh) with ANSWER as
+# the program. The floor is a minimal completion function: it runs NOOP
+# once, takes the same candidate lines (read at start-up, without the
+# directive line), turns each tab into the colon that _describe wants and
+# hands them to _describe, or calls _files when there are none.
+#
+# VO_BENCH_BEFORE=FILE also loads FILE, another rendered zsh script of vo
+# (for example the one on main), and prints its lines as "before: CASE".
+# VO_BENCH_FLOOR_ARGUMENTS=1 makes the floor fall back to file names through
+# _arguments '*:filename:_files', as the script must, instead of _files.
+# It is not a test: no ratio makes it fail.
+set -euo pipefail
+if (( $# != 4 )); then
+    sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+fi
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+exec zsh -f "$here/tab-zsh.zsh" "$@"

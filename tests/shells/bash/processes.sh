@@ -34,9 +34,11 @@ processes_per_tab()
             : > "$3/tab-end"
             printf "%s\n" "${COMPREPLY[@]}" > "$3/replies"' \
         bash "$WORK/vo.bash" "$line" "$WORK"
+    # What a program starts once it runs (a sanitizer's helper, say) is its
+    # own business; every process the shell or its subshells start counts.
     awk '/tab-start/ { on = 1 } /tab-end/ { on = 0 }
-         on && /^[0-9]+ +(clone|clone3|fork|vfork)\(/ { print "clone" }
-         on && /^[0-9]+ +execve\(/ { split($0, parts, "\""); print parts[2] }' "$WORK/trace"
+         on && /^[0-9]+ +(clone|clone3|fork|vfork)\(/ && !($1 in ran) { print "clone" }
+         on && /^[0-9]+ +execve\(/ { split($0, parts, "\""); print parts[2]; ran[$1] = 1 }' "$WORK/trace"
 }
 
 while IFS='|' read -r line reply replies; do

@@ -2,7 +2,8 @@
 # The start-up benchmark: builds vo and the do-nothing reference programs in
 # each link mode, then measures, in one run and side by side, how long every
 # command takes from exec to exit, how much memory it keeps resident, and how
-# long one TAB press in bash takes. Prints a table and writes it as JSON.
+# long one TAB press takes in each shell against that shell's floor
+# (bench/tab-*.sh). Prints the tables and writes them as JSON and TSV.
 #
 # Usage: bench/run.sh [--runs N] [--rounds R] [--modes "MODE..."] [--json FILE] [--quick]
 #                     [--cmake-args "ARG..."]
@@ -33,6 +34,7 @@ json=$root/build/bench/results.json
 cmake_args=()
 builds=$root/build/bench
 tab_presses=400
+shell_presses=40
 tab_runs=10
 rss_runs=25
 
@@ -43,7 +45,7 @@ while (( $# > 0 )); do
         --modes) modes=$2; shift 2 ;;
         --json) json=$2; shift 2 ;;
         --cmake-args) eval "cmake_args=($2)"; builds=$root/build/bench-custom; shift 2 ;;
-        --quick) runs=10; rounds=6; tab_presses=100; tab_runs=3; rss_runs=5; shift ;;
+        --quick) runs=10; rounds=6; tab_presses=100; tab_runs=3; rss_runs=5; shell_presses=5; shift ;;
         -h|--help) sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "bench/run.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
     esac
@@ -70,7 +72,7 @@ for mode in "${modes[@]}"; do
     echo "== building vo, link mode $mode, in ${dir#"$root/"}"
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVO_LINK_MODE="$mode" \
         -DVO_BUILD_TESTS=OFF -DVO_BUILD_BENCH=ON "${cmake_args[@]}" >/dev/null
-    if ! cmake --build "$dir" --target vo vo_bench_noop_c vo_bench_noop_cpp vo_bench_rusage > "$dir/bench-build.log" 2>&1; then
+    if ! cmake --build "$dir" --target vo vo_bench_noop_c vo_bench_noop_cpp vo_bench_rusage vo_bench_answer > "$dir/bench-build.log" 2>&1; then
         cat "$dir/bench-build.log" >&2
         echo "bench/run.sh: the $mode build failed" >&2
         exit 1
@@ -80,6 +82,7 @@ for mode in "${modes[@]}"; do
 done
 main_dir=$builds/$main_mode
 noop_c=$main_dir/bench/noop-c
+answer=$main_dir/bench/answer
 rusage=$main_dir/bench/rusage
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -185,6 +188,32 @@ for which in vo floor; do
         < <("$rusage" 3 /bin/bash "$bench/tab-loop.bash" "$which" "$vo" "$noop_c" 10)
 done
 
+# ---- one TAB press in each shell --------------------------------------------------
+
+# Each shell's whole TAB press (vo's script around the real vo, and around a
+# static program that prints 10,000 candidates) against that shell's floor:
+# a minimal completion that runs the do-nothing program once and hands the
+# shell the same lines. A shell that is not installed is left out.
+export PATH="$PATH:$HOME/.dotnet/tools" POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off
+vo=${vo_bin[$main_mode]}
+: > "$work/tab-shells.tsv"
+for shell in bash zsh fish powershell; do
+    program=$shell
+    [[ $shell != powershell ]] || program=pwsh
+    if ! command -v "$program" > /dev/null; then
+        echo "== $shell: not installed, left out"
+        continue
+    fi
+    echo "== $shell: $shell_presses TAB presses of each case, against the floor"
+    if ! bash "$bench/tab-$shell.sh" "$vo" "$noop_c" "$answer" "$shell_presses" \
+            >> "$work/tab-shells.tsv" 2> "$work/tab-$shell.err"; then
+        cat "$work/tab-$shell.err" >&2
+        echo "bench/run.sh: the $shell TAB benchmark failed" >&2
+        exit 1
+    fi
+    sed 's/^/   /' "$work/tab-$shell.err"
+done
+
 # ---- the table and the JSON -----------------------------------------------------
 
 {
@@ -214,4 +243,11 @@ awk -F'\t' -v json="$json" -v rounds="$rounds" -v runs="$runs" -v presses="$tab_
     -v hyperfine="$(hyperfine --version)" -v started="$(date -u +%Y-%m-%dT%H:%M:%SZ)" -f "$bench/report.awk" \
     "$work/figures.tsv"
 echo
-echo "Figures written to $json"
+echo "One TAB press in each shell (ms are medians; ratio: median of paired ratios to the floor):"
+awk -F'\t' 'BEGIN { printf "  %-11s %-22s %10s %10s %7s %11s\n", "shell", "case", "ours ms", "floor ms", "ratio", "processes" }
+    # The scripts name their cases in their own words.
+    { name = $2 ~ /completion/ ? "vo completion TAB" : $2 ~ /10.?000/ ? "10,000 candidates" : "vo TAB"
+      printf "  %-11s %-22s %10.2f %10.2f %7.2f %5s / %-5s\n", $1, name, $3, $4, $5, $6, $7 }' "$work/tab-shells.tsv"
+cp "$work/tab-shells.tsv" "$(dirname "$json")/tab-shells.tsv"
+echo
+echo "Figures written to $json, and the TAB presses of each shell to $(dirname "$json")/tab-shells.tsv"

@@ -2,7 +2,7 @@
 # the way fish's own machinery asks (complete -C), against the built vo and
 # against the canned-answer fixture.
 #   fish --no-config complete.fish VO_BINARY FAKE_DIR WORK_DIR
-# Run it through complete.sh, which gives it a clean environment.
+# Run it through clean_env.sh, which gives it a clean environment.
 
 set -g vo_binary $argv[1]
 set -g fake_dir $argv[2]

@@ -3,7 +3,7 @@
 # must be shown literally, debug files that cannot be written, and user
 # settings. Asked for with complete -C, against the canned-answer fixture.
 #   fish --no-config safety.fish VO_BINARY FAKE_DIR WORK_DIR
-# Run it through safety.sh, which gives it a clean environment.
+# Run it through clean_env.sh, which gives it a clean environment.
 
 set -g vo_binary $argv[1]
 set -g fake_dir $argv[2]

@@ -10,9 +10,9 @@ endif()
 add_test(NAME fish_static
   COMMAND bash ${VO_SHELL_TESTS}/fish/static.sh ${VO_TEST_BINARY})
 add_test(NAME fish_complete
-  COMMAND bash ${VO_SHELL_TESTS}/fish/complete.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh complete.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR})
 add_test(NAME fish_safety
-  COMMAND bash ${VO_SHELL_TESTS}/fish/safety.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh safety.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR})
 set_tests_properties(fish_static fish_complete fish_safety PROPERTIES TIMEOUT 120)
 
 find_program(VO_STRACE strace)

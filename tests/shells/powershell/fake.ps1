@@ -183,6 +183,24 @@ foreach ($case in $orderCases) {
     }
 }
 
+# One value that needs escaping among plain ones is still escaped, whatever
+# makes it special and wherever it stands: the list is not taken as plain.
+$nbsp = [char]0xA0
+$oneSpecialCases = @(
+    @{ Reply = "alpha`tfirst`nbeta gamma`n:4`n"; Expected = @('alpha', 'beta` gamma') }
+    @{ Reply = "alpha`tfirst`nbeta$nbsp`n:4`n"; Expected = @('alpha', "beta``$nbsp") }
+    @{ Reply = "a~b`n~home`tthe home`n:4`n"; Expected = @("'~home'", 'a~b') }
+    @{ Reply = "alpha`tfirst`nz*`tstar`n:4`n"; Expected = @('alpha', "'z*'") }
+    @{ Reply = "alpha`t(first)`nbeta`t#2`n:4`n"; Expected = @('alpha', 'beta') }
+)
+foreach ($case in $oneSpecialCases) {
+    $name = "escaping in '$($case.Reply -replace "`n", '\n' -replace "`t", '\t')'"
+    Test-Case $name {
+        Set-Reply $case.Reply
+        Assert-Lines $name $case.Expected (Get-CompletionTexts 'vo x ')
+    }
+}
+
 # --- the words that reach the program ---------------------------------------
 Set-TabMode 'MenuComplete'
 $requestCases = @(

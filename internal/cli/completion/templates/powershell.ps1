@@ -256,28 +256,49 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
+    # One pass over the answer: the values that begin with the word (ignoring
+    # case; the word is text, not a pattern), the widest value received
+    # before that filter, which sets the column of the descriptions, and
+    # whether the kept values already come sorted. The kept lines are split
+    # again when the results are built: that costs less than keeping values
+    # and descriptions in step in two arrays.
+    # Sorted means as Sort-Object compares texts (current culture, ignoring
+    # case): each value strictly greater than the one before. Answers mostly
+    # come sorted, and then sorting is skipped.
+    # Comparison kinds are taken once: converting their names costs more
+    # than the comparison itself.
+    $IgnoreCase = [System.StringComparison]::OrdinalIgnoreCase
+    $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
+    $Filter = $WordToComplete -ne ""
+    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0
+    $Unsorted = $false
     $Longest = 0
-    $Values = @(foreach ($Line in $Out) {
+    $Previous = $null
+    $Lines = @(foreach ($Line in $Out) {
         if ($Line -ceq $DirectiveLine) {
             continue
         }
         # A value, then optionally a tab and its description.
-        $Name, $Description = ([string]$Line).Split("`t", 2)
+        $Line = [string]$Line
+        $Name, $Description = $Line.Split("`t", 2)
         if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
-
-        # The widest value received sets the column of the descriptions.
         if ($Longest -lt $Name.Length) {
             $Longest = $Name.Length
         }
-
-        # A completion result refuses an empty text: one blank stands for
-        # "no description".
-        if (-not $Description) {
-            $Description = " "
+        if ($Filter -and -not $Name.StartsWith($WordToComplete, $IgnoreCase)) {
+            continue
         }
-        # A hashtable: the cheapest record, and one that a constrained
-        # session allows.
-        @{ Name = $Name; Description = $Description }
+        if ($CheckOrder) {
+            if ($IsEqualFlag) {
+                $Name = $Flag + "=" + $Name
+            }
+            if ($null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
+                $CheckOrder = $false
+                $Unsorted = $true
+            }
+            $Previous = $Name
+        }
+        $Line
     })
 
     $Space = " "
@@ -293,38 +314,24 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    # Only the values that begin with the word, ignoring case. The word is
-    # text, not a pattern: "[" or "*" in it match themselves.
-    if ($WordToComplete -ne "") {
-        $Values = @(foreach ($Candidate in $Values) {
-            if ($Candidate.Name.StartsWith($WordToComplete, 'OrdinalIgnoreCase')) { $Candidate }
-        })
-    }
-    if ($IsEqualFlag) {
-        foreach ($Candidate in $Values) {
-            if ($Debug) { __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value" }
-            $Candidate.Name = $Flag + "=" + $Candidate.Name
+    if ($IsEqualFlag -and $Debug) {
+        # The flag goes back in front of each value where the values are
+        # read again below.
+        foreach ($Line in $Lines) {
+            __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
         }
     }
 
-    if (($Directive -band $DirectiveKeepOrder) -eq 0) {
-        # Sorted by value as Sort-Object compares texts (current culture,
-        # ignoring case). Answers mostly come sorted already: when each value
-        # is strictly greater than the one before, the order is the sorted
-        # one, and sorting is skipped.
-        $Previous = $null
-        foreach ($Candidate in $Values) {
-            if ($null -ne $Previous -and [string]::Compare($Previous, $Candidate.Name, [System.StringComparison]::CurrentCultureIgnoreCase) -ge 0) {
-                $Values = @($Values | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $_.Name } })
-                break
-            }
-            $Previous = $Candidate.Name
-        }
+    if ($Unsorted) {
+        $Lines = @($Lines | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = {
+                    $Name = $_.Split("`t", 2)[0]
+                    if ($IsEqualFlag) { $Flag + "=" + $Name } else { $Name }
+                } })
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoFileComp is called" }
-        if ($Values.Count -eq 0) {
+        if ($Lines.Count -eq 0) {
             # One empty string keeps PowerShell from completing paths; a
             # completion result cannot carry an empty text.
             ""
@@ -348,55 +355,76 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
     $Complete = $Mode -eq "Complete"
-    $Menu = $Mode -eq "MenuComplete"
-    if ($Complete -and $Values.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
-    $Several = $Values.Count -gt 1
+    $Several = $Lines.Count -gt 1
+    if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
+    # Like bash, "Complete" lists several candidates with their descriptions
+    # in a column, and the line receives the common start of their escaped
+    # values; a lone candidate is inserted with the blank after it. Like
+    # zsh, "MenuComplete" shows a menu, with the highlighted candidate's
+    # description below it. "TabCompleteNext" and any other binding cycle
+    # through the candidates; the user types the blank.
+    $Column = $Complete -and $Several
+    $After = ""
+    if (($Complete -and -not $Several) -or $Mode -eq "MenuComplete") {
+        $After = $Space
+    }
+    # Most answers hold no value with anything to escape: one match over the
+    # kept lines, joined, tells, and spares a replacement per candidate. Each
+    # line is followed by a tab, which ends a value that has no description,
+    # and a line break, which starts the next line; a line break within a
+    # line only makes the answer seem to need escaping. A value with the
+    # flag in front is escaped whole.
+    $Escape = $IsEqualFlag -or ([string]::Join("`t`n", $Lines) -cmatch
+        '(?m)^(?:~|(?>[^\s#@$;,''{}()"`|<>&*?\[\u2018-\u201E]*)[^\t])')
+    if ($FullLanguage) {
+        $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    }
     $LegacyQuotes = $null
-    foreach ($Candidate in $Values) {
-        # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars, written
-        # out: a pipeline step costs more than everything else per press.
-        $Value = $Candidate.Name
-        if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
-            $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-                ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-                (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                    $PSNativeCommandArgumentPassing -eq 'Legacy'))
+    foreach ($Line in $Lines) {
+        $Name, $Description = $Line.Split("`t", 2)
+        # A completion result refuses an empty text: one blank stands for
+        # "no description".
+        if (-not $Description) {
+            $Description = " "
         }
-        if ($LegacyQuotes -and $Value.Contains('"')) {
-            $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
-        } elseif ($Value -match '[*?\[]|^~') {
-            $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
-        } else {
-            $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        if ($IsEqualFlag) {
+            $Name = $Flag + "=" + $Name
         }
-        $ListItemText = $Candidate.Name
-        if ($Complete) {
-            # Like bash: a lone candidate is inserted; several are listed
-            # with their descriptions in a column, and the line receives the
-            # common start of their escaped values.
-            if ($Several) {
-                $CompletionText = $Value
-                $ListItemText = $Candidate.Name.PadRight($Longest)
-                if ($Candidate.Description -ne " ") {
-                    $ListItemText = $ListItemText + "  (" + $Candidate.Description + ")"
-                }
-            } else {
-                $CompletionText = $Value + $Space
+        $Value = $Name
+        if ($Escape) {
+            # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars,
+            # written out: a pipeline step costs more than everything else
+            # per press.
+            if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
+                $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+                    ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+                    (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+                        $PSNativeCommandArgumentPassing -eq 'Legacy'))
             }
-        } elseif ($Menu) {
-            # Like zsh: a menu, with the highlighted candidate's description
-            # shown below it.
-            $CompletionText = $Value + $Space
+            if ($LegacyQuotes -and $Value.Contains('"')) {
+                $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
+            } elseif ($Value -match '[*?\[]|^~') {
+                $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+            } else {
+                $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+            }
+        }
+        if ($Column) {
+            # Padded to the widest value received, with the description in
+            # parentheses after two blanks when there is one.
+            $ListItemText = $Name.PadRight($Longest)
+            if ($Description -ne " ") {
+                $ListItemText = $ListItemText + "  (" + $Description + ")"
+            }
         } else {
-            # TabCompleteNext and any other binding cycle through the
-            # candidates; the user types the blank.
-            $CompletionText = $Value
+            $ListItemText = $Name
+            $Value = $Value + $After
         }
 
         if ($FullLanguage) {
-            [System.Management.Automation.CompletionResult]::new($CompletionText, $ListItemText, 'ParameterValue', $Candidate.Description)
+            [System.Management.Automation.CompletionResult]::new($Value, $ListItemText, $ResultType, $Description)
         } else {
-            $CompletionText
+            $Value
         }
     }
 }

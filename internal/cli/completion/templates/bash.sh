@@ -29,10 +29,11 @@ __@@PROGRAM@@_init_completion()
 }
 
 # Asks the program for the candidates of the words up to the cursor.
-# Sets out (the answer without its directive line) and directive.
+# Sets out (the whole answer), completions (its lines without the directive
+# line), directiveLine (that line, if any) and directive.
 __@@PROGRAM@@_get_completion_results()
 {
-    local requestComp lastParam lastChar word i c state inert quoted rest last
+    local requestComp lastParam lastChar word i c state inert quoted last="" noglob=
 
     # The shell resolves quotes, variables and globs of the typed words when
     # the request line is evaluated. A word that holds a command or process
@@ -114,27 +115,31 @@ __@@PROGRAM@@_get_completion_results()
         out=$(eval "${requestComp}" 2>/dev/null)
     fi
 
-    # The last line is the directive line when it begins with ":". Only 1
-    # to 9 decimal digits count; anything else is directive 0. Nothing of
-    # the answer is evaluated.
+    # Split at newlines in one step, without globbing; runs of newlines
+    # give no empty lines. The last line is the directive line when it
+    # begins with ":". Only 1 to 9 decimal digits count; anything else is
+    # directive 0. Nothing of the answer is evaluated.
     directive=0
-    rest=${out%$'\n'*}
-    if [[ ${rest} == "${out}" ]]; then
-        last=${out}
-        rest=
-    else
-        last=${out:${#rest}+1}
-        rest+=$'\n'
-    fi
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    # shellcheck disable=SC2206
+    IFS=$'\n' completions=(${out})
+    IFS=' '
+    [[ -n ${noglob} ]] || set +f
+    (( ${#completions[@]} == 0 )) || last=${completions[${#completions[@]}-1]}
     if [[ ${last} == :* ]]; then
-        out=${rest}
+        unset "completions[${#completions[@]}-1]"
+        directiveLine=${last}
         last=${last#:}
         if [[ -n ${last} && ${#last} -le 9 && ${last} != *[!0123456789]* ]]; then
             directive=$(( 10#${last} ))
         fi
     fi
-    __@@PROGRAM@@_debug "The completion directive is: ${directive}"
-    __@@PROGRAM@@_debug "The completions are: ${out}"
+    # The log shows the answer up to the directive line; a TAB without a
+    # log builds neither string.
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug "The completion directive is: ${directive}"
+        __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
+    fi
 }
 
 __@@PROGRAM@@_process_completion_results()
@@ -179,8 +184,6 @@ __@@PROGRAM@@_process_completion_results()
         fi
     fi
 
-    local completions=()
-    local activeHelp=()
     __@@PROGRAM@@_extract_activeHelp
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
@@ -285,23 +288,15 @@ __@@PROGRAM@@_reprint_commandLine()
     fi
 }
 
-# Splits out into candidate lines and active-help texts.
+# Moves the active-help texts out of the candidate lines.
 __@@PROGRAM@@_extract_activeHelp()
 {
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
     local markerLength=${#activeHelpMarker}
     local comp
 
-    [[ -n ${out} ]] || return 0
-    # Split at newlines in one step, without globbing; runs of newlines
-    # give no empty lines.
-    local IFS=$'\n' noglob=
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    # shellcheck disable=SC2206
-    completions=(${out})
-    [[ -n ${noglob} ]] || set +f
-
     [[ ${out} == *"${activeHelpMarker}"* ]] || return 0
+    helpLines=1
     local lines=("${completions[@]}")
     completions=()
     for comp in "${lines[@]}"; do
@@ -359,31 +354,44 @@ __@@PROGRAM@@_handle_standard_completion_case()
 
     local longest=0 value quoted single="" described="" i
     local values quotedValues noglob=
-    [[ "${completions[*]}" == *"${tab}"* ]] && described=1
-    # One expansion cuts every candidate at its first tab, in linear time
-    # (${comp%%"${tab}"*} would take the square of the length), and one
-    # printf quotes them all; no subshell, no loop per candidate.
-    values=("${completions[@]/"${tab}"*/}")
-    printf -v quoted '%q\n' "${values[@]}"
-    # In a locale without UTF-8, %q writes every non-ASCII byte as an
-    # escape; matched and inserted, the candidate stays as it is.
-    if [[ ${quoted} == *"\$'"* ]]; then
-        LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+    # Unless active help or the directive line holds a tab, a tab in the
+    # answer is one in a candidate line; no need to join them all.
+    if [[ ${out} == *"${tab}"* ]]; then
+        if [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]] ||
+            [[ "${completions[*]}" == *"${tab}"* ]]; then
+            described=1
+        fi
     fi
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    # %q writes no newline, so the lines are the candidates, one each.
-    # shellcheck disable=SC2206
-    IFS=$'\n' quotedValues=(${quoted})
-    IFS=$' \t\n'
-    [[ -n ${noglob} ]] || set +f
+    # One expansion cuts every candidate at its first tab, in linear time
+    # (${comp%%"${tab}"*} would take the square of the length).
+    values=("${completions[@]/"${tab}"*/}")
 
     if [[ -z ${cur} ]]; then
+        # Everything matches; only a single candidate needs its quoted form.
         COMPREPLY=("${completions[@]}")
-        single=${quotedValues[0]}
+        if (( ${#values[@]} == 1 )); then
+            printf -v single '%q' "${values[0]}"
+            if [[ ${single} == *"\$'"* ]]; then
+                LC_ALL=C.UTF-8 printf -v single '%q' "${values[0]}"
+            fi
+        fi
         for value in "${values[@]}"; do
             (( ${#value} <= longest )) || longest=${#value}
         done
     else
+        # One printf quotes them all; no subshell, no loop per candidate.
+        printf -v quoted '%q\n' "${values[@]}"
+        # In a locale without UTF-8, %q writes every non-ASCII byte as an
+        # escape; matched and inserted, the candidate stays as it is.
+        if [[ ${quoted} == *"\$'"* ]]; then
+            LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+        fi
+        if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+        # %q writes no newline, so the lines are the candidates, one each.
+        # shellcheck disable=SC2206
+        IFS=$'\n' quotedValues=(${quoted})
+        IFS=$' \t\n'
+        [[ -n ${noglob} ]] || set +f
         for i in "${!values[@]}"; do
             # A control character keeps the $'...' form, which the typed
             # word does not begin with: the value itself is matched then.
@@ -439,8 +447,13 @@ __@@PROGRAM@@_format_comp_descriptions()
         # and a description that fits, ASCII candidates, since printf pads
         # and cuts by bytes (a description cut by bytes differs, and takes
         # the loop). Anything else takes the loop below, as does a log.
-        local joined fields cut noglob=''
-        printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
+        local joined fields cut noglob='' full short
+        if (( ${#COMPREPLY[@]} == ${#completions[@]} )); then
+            # Every candidate is listed: their cut values are at hand.
+            printf -v joined '%s' "${values[@]}"
+        else
+            printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
+        fi
         if [[ -z ${logging} && ${joined} != *[![:ascii:]]* ]]; then
             printf -v joined '%s\n' "${COMPREPLY[@]}"
             if [[ $- == *f* ]]; then noglob=1; else set -f; fi
@@ -451,8 +464,11 @@ __@@PROGRAM@@_format_comp_descriptions()
             if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
                 printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
                 printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
-                # Equal when no description is longer than the room.
-                if [[ ${cut} == "${joined}" ]]; then
+                # The same fields, so equal when no description is longer
+                # than the room, and then equal in length, which costs
+                # less to compare. Lengths in bytes: printf cuts by bytes.
+                LC_ALL=C builtin eval 'full=${#joined} short=${#cut}'
+                if (( full == short )); then
                     if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
                     # shellcheck disable=SC2206
                     IFS=$'\n' COMPREPLY=(${joined})
@@ -518,7 +534,9 @@ __start_@@PROGRAM@@()
     words=("${words[@]:0:cword+1}")
     __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
-    local out directive
+    # helpLines: the answer held active help, so its lines are not all
+    # candidates.
+    local out directive directiveLine="" helpLines="" completions=() activeHelp=()
     __@@PROGRAM@@_get_completion_results
     __@@PROGRAM@@_process_completion_results
 }

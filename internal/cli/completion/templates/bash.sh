@@ -89,11 +89,11 @@ __@@PROGRAM@@_get_completion_results()
 
     lastParam=${words[$((${#words[@]}-1))]}
     lastChar=${lastParam: -1}
-    __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
 
     if [[ -z ${cur} && ${lastChar} != "=" ]]; then
         # The last typed word is complete: ask for a new, empty one.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} ''"
     fi
 
@@ -102,7 +102,7 @@ __@@PROGRAM@@_get_completion_results()
         cur="${cur#*=}"
     fi
 
-    __@@PROGRAM@@_debug "Calling ${requestComp}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Calling ${requestComp}"
     # exec makes the subshell of the command substitution become the
     # program: one process per TAB. An alias or a function of that name
     # must still be used, and exec would bypass both.
@@ -159,7 +159,7 @@ __@@PROGRAM@@_process_completion_results()
     # Whether compopt is a builtin was found once, at load.
     if (( (directive & directiveNoSpace) != 0 )); then
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no space"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
         else
             __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
@@ -169,7 +169,7 @@ __@@PROGRAM@@_process_completion_results()
         # The nosort option exists since bash 4.4.
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
-            __@@PROGRAM@@_debug "Activating keep order"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating keep order"
             compopt -o nosort
         else
             __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
@@ -177,7 +177,7 @@ __@@PROGRAM@@_process_completion_results()
     fi
     if (( (directive & directiveNoFileComp) != 0 )); then
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no file completion"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
         else
             __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
@@ -314,7 +314,7 @@ __@@PROGRAM@@_extract_activeHelp()
 
 __@@PROGRAM@@_handle_completion_types()
 {
-    __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
 
     case ${COMP_TYPE-} in
     37|42)
@@ -375,9 +375,9 @@ __@@PROGRAM@@_handle_standard_completion_case()
                 LC_ALL=C.UTF-8 printf -v single '%q' "${values[0]}"
             fi
         fi
-        for value in "${values[@]}"; do
-            (( ${#value} <= longest )) || longest=${#value}
-        done
+        # Only the layout of descriptions needs the longest value, and
+        # finds it itself.
+        longest=
     else
         # One printf quotes them all; no subshell, no loop per candidate.
         printf -v quoted '%q\n' "${values[@]}"
@@ -439,6 +439,31 @@ __@@PROGRAM@@_format_comp_descriptions()
     local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
 
     (( ${#COMPREPLY[@]} != 0 )) || return 0
+    if [[ -z ${longest} ]]; then
+        # Every candidate is listed; values holds them cut at their tabs.
+        longest=0
+        local lines re probes=8 value
+        printf -v lines '%s\n' "${values[@]}"
+        if [[ ${lines} != *[![:ascii:]]* ]]; then
+            # Each match is the first line longer than the longest so far: a
+            # search in C rather than a loop per candidate, in bytes, which
+            # are characters here. A longest value that leaves no room for
+            # alignment needs no exact length, and few searches are enough
+            # for most lists; the loop takes the rest.
+            probes=0
+            while (( longest < columns - 12 && probes < 8 )); do
+                re="[^"$'\n'"]{$(( longest + 1 )),}"
+                LC_ALL=C builtin eval '[[ ${lines} =~ ${re} ]]' || break
+                longest=${#BASH_REMATCH}
+                (( probes += 1 ))
+            done
+        fi
+        if (( probes == 8 )); then
+            for value in "${values[@]}"; do
+                (( ${#value} <= longest )) || longest=${#value}
+            done
+        fi
+    fi
     # Two blanks and the parentheses take 4 columns.
     if (( columns - longest - 4 > 8 )); then
         aligned=1
@@ -526,13 +551,16 @@ __start_@@PROGRAM@@()
         __@@PROGRAM@@_init_completion -n =: || return
     fi
 
-    __@@PROGRAM@@_debug
-    __@@PROGRAM@@_debug "========= starting completion logic =========="
-    __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is $cword"
+    # Without a log, no call of the debug function and no message built.
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug
+        __@@PROGRAM@@_debug "========= starting completion logic =========="
+        __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is $cword"
+    fi
 
     # Words right of the cursor take no part in the request.
     words=("${words[@]:0:cword+1}")
-    __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
     # helpLines: the answer held active help, so its lines are not all
     # candidates.

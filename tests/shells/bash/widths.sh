@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The width that descriptions are aligned at: the longest candidate of the
-# list, wherever it stands and however many lengths lead up to it.
+# list, wherever it stands and however many lengths lead up to it, in short
+# lists and in long ones.
 #   widths.sh VO_BINARY FAKE_DIR
 source "$(dirname "$0")/lib.sh"
 harness_init "$@"
@@ -8,29 +9,44 @@ load_script
 shadow_compopt
 use_fake
 
-# answer_of "a b ...": an answer with the description "d" for each name.
-answer_of() { local name; for name in $1; do printf '%s\td\n' "$name"; done; printf ':4\n'; }
+fillers=()
+for i in {1..40}; do fillers+=("f$i"); done
 
 COLUMNS=40
 while IFS='|' read -r names width; do
-    fake_reply "$(answer_of "$names")"
-    complete_at 'vo '
-    expected=()
-    for name in $names; do expected+=("$(printf "%-${width}s  (d)" "$name")"); done
-    expect_reply "aligned at $width: $names" "${expected[@]}"
+    for list in short long; do
+        # shellcheck disable=SC2206
+        all=($names)
+        [[ $list == short ]] || all+=("${fillers[@]}")
+        answer="" expected=()
+        for name in "${all[@]}"; do
+            answer+="$name"$'\td\n'
+            expected+=("$(printf "%-${width}s  (d)" "$name")")
+        done
+        fake_reply "$answer:4"
+        complete_at 'vo '
+        expect_reply "$list list aligned at $width: $names" "${expected[@]}"
+    done
 done <<'TABLE'
 longest-first b cc|13
 b cc longest-last|12
 b longest-middle cc|14
 a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii jjjjjjjjjj kkkkkkkkkkk|11
-a bb ccc dddd eeeee ffffff ggggggg hhhhhhhh iiiiiiiii jjjjjjjjjj a|10
 übergröße bb|9
 TABLE
 
 # Too long to align: each entry gets the room it has left.
-fake_reply "$(answer_of "a twenty-eight-characters-long")"
+fake_reply $'a\td\ntwenty-eight-characters-long\td\n:4'
 complete_at 'vo '
 expect_reply "no alignment" "a  (d)" "twenty-eight-characters-long  (d)"
 
+# Part of the list matches the typed word; active help sits between the
+# candidates.
+fake_reply $'one\tx\ntwo\ty\nthree\tz\n:4'
+complete_at 'vo t'
+expect_reply "typed prefix" "two    (y)" "three  (z)"
+fake_reply $'one\tx\n_activeHelp_ some help\nthree\tz\n:4'
+complete_at 'vo '
+expect_reply "with active help" "one    (x)" "three  (z)"
 unset COLUMNS
 finish

@@ -439,12 +439,16 @@ __@@PROGRAM@@_format_comp_descriptions()
     local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
 
     (( ${#COMPREPLY[@]} != 0 )) || return 0
+    # ascii: the candidates are ASCII (1), are not (0), or are not known yet.
+    local lines ascii=""
     if [[ -z ${longest} ]]; then
         # Every candidate is listed; values holds them cut at their tabs.
-        longest=0
-        local lines re probes=8 value
+        longest=0 ascii=0
+        local re probes=8 value
         printf -v lines '%s\n' "${values[@]}"
-        if [[ ${lines} != *[![:ascii:]]* ]]; then
+        [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
+        # A short list costs less in the loop than in searches.
+        if (( ascii == 1 && ${#values[@]} > 32 )); then
             # Each match is the first line longer than the longest so far: a
             # search in C rather than a loop per candidate, in bytes, which
             # are characters here. A longest value that leaves no room for
@@ -473,17 +477,25 @@ __@@PROGRAM@@_format_comp_descriptions()
         # and cuts by bytes (a description cut by bytes differs, and takes
         # the loop). Anything else takes the loop below, as does a log.
         local joined fields cut noglob='' full short
-        if (( ${#COMPREPLY[@]} == ${#completions[@]} )); then
-            # Every candidate is listed: their cut values are at hand.
-            printf -v joined '%s' "${values[@]}"
-        else
-            printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
+        if [[ -z ${ascii} ]]; then
+            printf -v lines '%s' "${COMPREPLY[@]/"${tab}"*/}"
+            ascii=0
+            [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
         fi
-        if [[ -z ${logging} && ${joined} != *[![:ascii:]]* ]]; then
-            printf -v joined '%s\n' "${COMPREPLY[@]}"
+        if [[ -z ${logging} && ${ascii} == 1 ]]; then
             if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-            # shellcheck disable=SC2206
-            IFS=$'\t\n' fields=(${joined})
+            if (( ${#COMPREPLY[@]} == ${#completions[@]} )) &&
+                [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]]; then
+                # The list is the answer's lines, so the answer splits into
+                # the same fields, and the directive line into one more.
+                # shellcheck disable=SC2206
+                IFS=$'\t\n' fields=(${out})
+                [[ -z ${directiveLine} ]] || unset "fields[${#fields[@]}-1]"
+            else
+                printf -v joined '%s\n' "${COMPREPLY[@]}"
+                # shellcheck disable=SC2206
+                IFS=$'\t\n' fields=(${joined})
+            fi
             IFS=$' \t\n'
             [[ -n ${noglob} ]] || set +f
             if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then

@@ -502,9 +502,15 @@ __@@PROGRAM@@_format_comp_descriptions()
                 printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
                 printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
                 # The same fields, so equal when no description is longer
-                # than the room, and then equal in length, which costs
-                # less to compare. Lengths in bytes: printf cuts by bytes.
-                LC_ALL=C builtin eval 'full=${#joined} short=${#cut}'
+                # than the room. A long list compares the lengths in bytes
+                # (printf cuts by bytes), which costs less than the strings
+                # once the switch of locale is paid for.
+                if (( ${#COMPREPLY[@]} > 32 )); then
+                    LC_ALL=C builtin eval 'full=${#joined} short=${#cut}'
+                else
+                    full=0 short=0
+                    [[ ${cut} == "${joined}" ]] || short=1
+                fi
                 if (( full == short )); then
                     if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
                     # shellcheck disable=SC2206

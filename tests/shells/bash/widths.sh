@@ -40,6 +40,19 @@ fake_reply $'a\td\ntwenty-eight-characters-long\td\n:4'
 complete_at 'vo '
 expect_reply "no alignment" "a  (d)" "twenty-eight-characters-long  (d)"
 
+# A terminal wider than any count a regular expression takes.
+long=$(printf 'l%.0s' {1..33000})
+wide=$(printf 'w%.0s' {1..40000})
+answer="$long"$'\td\n'"$wide"$'\td\n'
+expected=("$(printf '%-40000s  (d)' "$long")" "$wide  (d)")
+for name in "${fillers[@]}"; do
+    answer+="$name"$'\td\n'
+    expected+=("$(printf '%-40000s  (d)' "$name")")
+done
+fake_reply "$answer:4"
+COLUMNS=50000 complete_at 'vo '
+expect_reply "aligned at 40000 in 50000 columns" "${expected[@]}"
+
 # Part of the list matches the typed word; active help sits between the
 # candidates.
 fake_reply $'one\tx\ntwo\ty\nthree\tz\n:4'

@@ -457,7 +457,10 @@ __@@PROGRAM@@_format_comp_descriptions()
             probes=0
             while (( longest < columns - 12 && probes < 8 )); do
                 re="[^"$'\n'"]{$(( longest + 1 )),}"
-                LC_ALL=C builtin eval '[[ ${lines} =~ ${re} ]]' || break
+                # Status 2: no such expression (a count beyond what the
+                # library takes, in a very wide terminal); the loop decides.
+                LC_ALL=C builtin eval '[[ ${lines} =~ ${re} ]]' ||
+                    { (( $? == 1 )) || probes=8; break; }
                 longest=${#BASH_REMATCH}
                 (( probes += 1 ))
             done

@@ -7,6 +7,8 @@
 #   NOOP     the static do-nothing C program (the floor runs it once a press)
 #   ANSWER   the static program that prints the file named by VO_BENCH_ANSWER
 #   PRESSES  TAB presses of each case, for the script and for its floor
+# TAB_BASH_SCRIPT, if set, names the script to measure in place of the
+# one VO writes.
 #
 # Cases: `vo completion ⇥` and `vo ⇥` with VO answering, and 10,000
 # candidates with descriptions with ANSWER answering. The floor of a case is
@@ -40,7 +42,12 @@ mkdir -p "$work/bin" "$work/answer-bin"
 ln -s "$vo" "$work/bin/vo"
 ln -s "$answer" "$work/answer-bin/vo"
 bash "$bench/make-answer.sh" 10000 "$work/answer.txt"
-"$vo" completion bash > "$work/vo.bash"
+# TAB_BASH_SCRIPT measures another script for vo, such as an older one.
+if [[ -n ${TAB_BASH_SCRIPT-} ]]; then
+    cp "$TAB_BASH_SCRIPT" "$work/vo.bash"
+else
+    "$vo" completion bash > "$work/vo.bash"
+fi
 
 # The loaded shell: runs the presses of every case in turn and prints
 # "CASE WHICH MICROSECONDS" per press, then "init MICROSECONDS" lines.

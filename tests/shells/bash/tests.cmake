@@ -7,13 +7,13 @@ add_test(NAME bash_static
   COMMAND bash ${VO_BASH_TESTS}/static.sh ${VO_TEST_BINARY})
 add_test(NAME bash_real_tree
   COMMAND bash ${VO_BASH_TESTS}/real_tree.sh ${VO_TEST_BINARY})
-foreach(case directives words layout active_help keystrokes)
+foreach(case directives words layout widths active_help keystrokes)
   add_test(NAME bash_${case}
     COMMAND bash ${VO_BASH_TESTS}/${case}.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
 endforeach()
 
 set_tests_properties(bash_static bash_real_tree bash_directives bash_words
-  bash_layout bash_active_help bash_keystrokes
+  bash_layout bash_widths bash_active_help bash_keystrokes
   PROPERTIES LABELS "shell;bash" TIMEOUT 120)
 
 foreach(case safety settings processes)

@@ -29,10 +29,11 @@ __@@PROGRAM@@_init_completion()
 }
 
 # Asks the program for the candidates of the words up to the cursor.
-# Sets out (the answer without its directive line) and directive.
+# Sets out (the whole answer), completions (its lines without the directive
+# line), directiveLine (that line, if any) and directive.
 __@@PROGRAM@@_get_completion_results()
 {
-    local requestComp lastParam lastChar word i c state inert quoted rest last
+    local requestComp lastParam lastChar word i c state inert quoted last="" noglob=
 
     # The shell resolves quotes, variables and globs of the typed words when
     # the request line is evaluated. A word that holds a command or process
@@ -88,11 +89,11 @@ __@@PROGRAM@@_get_completion_results()
 
     lastParam=${words[$((${#words[@]}-1))]}
     lastChar=${lastParam: -1}
-    __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
 
     if [[ -z ${cur} && ${lastChar} != "=" ]]; then
         # The last typed word is complete: ask for a new, empty one.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} ''"
     fi
 
@@ -101,7 +102,7 @@ __@@PROGRAM@@_get_completion_results()
         cur="${cur#*=}"
     fi
 
-    __@@PROGRAM@@_debug "Calling ${requestComp}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Calling ${requestComp}"
     # exec makes the subshell of the command substitution become the
     # program: one process per TAB. An alias or a function of that name
     # must still be used, and exec would bypass both.
@@ -114,27 +115,31 @@ __@@PROGRAM@@_get_completion_results()
         out=$(eval "${requestComp}" 2>/dev/null)
     fi
 
-    # The last line is the directive line when it begins with ":". Only 1
-    # to 9 decimal digits count; anything else is directive 0. Nothing of
-    # the answer is evaluated.
+    # Split at newlines in one step, without globbing; runs of newlines
+    # give no empty lines. The last line is the directive line when it
+    # begins with ":". Only 1 to 9 decimal digits count; anything else is
+    # directive 0. Nothing of the answer is evaluated.
     directive=0
-    rest=${out%$'\n'*}
-    if [[ ${rest} == "${out}" ]]; then
-        last=${out}
-        rest=
-    else
-        last=${out:${#rest}+1}
-        rest+=$'\n'
-    fi
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    # shellcheck disable=SC2206
+    IFS=$'\n' completions=(${out})
+    IFS=' '
+    [[ -n ${noglob} ]] || set +f
+    (( ${#completions[@]} == 0 )) || last=${completions[${#completions[@]}-1]}
     if [[ ${last} == :* ]]; then
-        out=${rest}
+        unset "completions[${#completions[@]}-1]"
+        directiveLine=${last}
         last=${last#:}
         if [[ -n ${last} && ${#last} -le 9 && ${last} != *[!0123456789]* ]]; then
             directive=$(( 10#${last} ))
         fi
     fi
-    __@@PROGRAM@@_debug "The completion directive is: ${directive}"
-    __@@PROGRAM@@_debug "The completions are: ${out}"
+    # The log shows the answer up to the directive line; a TAB without a
+    # log builds neither string.
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug "The completion directive is: ${directive}"
+        __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
+    fi
 }
 
 __@@PROGRAM@@_process_completion_results()
@@ -154,7 +159,7 @@ __@@PROGRAM@@_process_completion_results()
     # Whether compopt is a builtin was found once, at load.
     if (( (directive & directiveNoSpace) != 0 )); then
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no space"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
         else
             __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
@@ -164,7 +169,7 @@ __@@PROGRAM@@_process_completion_results()
         # The nosort option exists since bash 4.4.
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
-            __@@PROGRAM@@_debug "Activating keep order"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating keep order"
             compopt -o nosort
         else
             __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
@@ -172,15 +177,13 @@ __@@PROGRAM@@_process_completion_results()
     fi
     if (( (directive & directiveNoFileComp) != 0 )); then
         if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no file completion"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
         else
             __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
         fi
     fi
 
-    local completions=()
-    local activeHelp=()
     __@@PROGRAM@@_extract_activeHelp
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
@@ -285,23 +288,15 @@ __@@PROGRAM@@_reprint_commandLine()
     fi
 }
 
-# Splits out into candidate lines and active-help texts.
+# Moves the active-help texts out of the candidate lines.
 __@@PROGRAM@@_extract_activeHelp()
 {
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
     local markerLength=${#activeHelpMarker}
     local comp
 
-    [[ -n ${out} ]] || return 0
-    # Split at newlines in one step, without globbing; runs of newlines
-    # give no empty lines.
-    local IFS=$'\n' noglob=
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    # shellcheck disable=SC2206
-    completions=(${out})
-    [[ -n ${noglob} ]] || set +f
-
     [[ ${out} == *"${activeHelpMarker}"* ]] || return 0
+    helpLines=1
     local lines=("${completions[@]}")
     completions=()
     for comp in "${lines[@]}"; do
@@ -319,7 +314,7 @@ __@@PROGRAM@@_extract_activeHelp()
 
 __@@PROGRAM@@_handle_completion_types()
 {
-    __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
 
     case ${COMP_TYPE-} in
     37|42)
@@ -359,31 +354,44 @@ __@@PROGRAM@@_handle_standard_completion_case()
 
     local longest=0 value quoted single="" described="" i
     local values quotedValues noglob=
-    [[ "${completions[*]}" == *"${tab}"* ]] && described=1
-    # One expansion cuts every candidate at its first tab, in linear time
-    # (${comp%%"${tab}"*} would take the square of the length), and one
-    # printf quotes them all; no subshell, no loop per candidate.
-    values=("${completions[@]/"${tab}"*/}")
-    printf -v quoted '%q\n' "${values[@]}"
-    # In a locale without UTF-8, %q writes every non-ASCII byte as an
-    # escape; matched and inserted, the candidate stays as it is.
-    if [[ ${quoted} == *"\$'"* ]]; then
-        LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+    # Unless active help or the directive line holds a tab, a tab in the
+    # answer is one in a candidate line; no need to join them all.
+    if [[ ${out} == *"${tab}"* ]]; then
+        if [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]] ||
+            [[ "${completions[*]}" == *"${tab}"* ]]; then
+            described=1
+        fi
     fi
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    # %q writes no newline, so the lines are the candidates, one each.
-    # shellcheck disable=SC2206
-    IFS=$'\n' quotedValues=(${quoted})
-    IFS=$' \t\n'
-    [[ -n ${noglob} ]] || set +f
+    # One expansion cuts every candidate at its first tab, in linear time
+    # (${comp%%"${tab}"*} would take the square of the length).
+    values=("${completions[@]/"${tab}"*/}")
 
     if [[ -z ${cur} ]]; then
+        # Everything matches; only a single candidate needs its quoted form.
         COMPREPLY=("${completions[@]}")
-        single=${quotedValues[0]}
-        for value in "${values[@]}"; do
-            (( ${#value} <= longest )) || longest=${#value}
-        done
+        if (( ${#values[@]} == 1 )); then
+            printf -v single '%q' "${values[0]}"
+            if [[ ${single} == *"\$'"* ]]; then
+                LC_ALL=C.UTF-8 printf -v single '%q' "${values[0]}"
+            fi
+        fi
+        # Only the layout of descriptions needs the longest value, and
+        # finds it itself.
+        longest=
     else
+        # One printf quotes them all; no subshell, no loop per candidate.
+        printf -v quoted '%q\n' "${values[@]}"
+        # In a locale without UTF-8, %q writes every non-ASCII byte as an
+        # escape; matched and inserted, the candidate stays as it is.
+        if [[ ${quoted} == *"\$'"* ]]; then
+            LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
+        fi
+        if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+        # %q writes no newline, so the lines are the candidates, one each.
+        # shellcheck disable=SC2206
+        IFS=$'\n' quotedValues=(${quoted})
+        IFS=$' \t\n'
+        [[ -n ${noglob} ]] || set +f
         for i in "${!values[@]}"; do
             # A control character keeps the $'...' form, which the typed
             # word does not begin with: the value itself is matched then.
@@ -431,6 +439,38 @@ __@@PROGRAM@@_format_comp_descriptions()
     local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
 
     (( ${#COMPREPLY[@]} != 0 )) || return 0
+    # ascii: the candidates are ASCII (1), are not (0), or are not known yet.
+    local lines ascii=""
+    if [[ -z ${longest} ]]; then
+        # Every candidate is listed; values holds them cut at their tabs.
+        longest=0 ascii=0
+        local re probes=8 value
+        printf -v lines '%s\n' "${values[@]}"
+        [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
+        # A short list costs less in the loop than in searches.
+        if (( ascii == 1 && ${#values[@]} > 32 )); then
+            # Each match is the first line longer than the longest so far: a
+            # search in C rather than a loop per candidate, in bytes, which
+            # are characters here. A longest value that leaves no room for
+            # alignment needs no exact length, and few searches are enough
+            # for most lists; the loop takes the rest.
+            probes=0
+            while (( longest < columns - 12 && probes < 8 )); do
+                re="[^"$'\n'"]{$(( longest + 1 )),}"
+                # Status 2: no such expression (a count beyond what the
+                # library takes, in a very wide terminal); the loop decides.
+                LC_ALL=C builtin eval '[[ ${lines} =~ ${re} ]]' ||
+                    { (( $? == 1 )) || probes=8; break; }
+                longest=${#BASH_REMATCH}
+                (( probes += 1 ))
+            done
+        fi
+        if (( probes == 8 )); then
+            for value in "${values[@]}"; do
+                (( ${#value} <= longest )) || longest=${#value}
+            done
+        fi
+    fi
     # Two blanks and the parentheses take 4 columns.
     if (( columns - longest - 4 > 8 )); then
         aligned=1
@@ -439,20 +479,42 @@ __@@PROGRAM@@_format_comp_descriptions()
         # and a description that fits, ASCII candidates, since printf pads
         # and cuts by bytes (a description cut by bytes differs, and takes
         # the loop). Anything else takes the loop below, as does a log.
-        local joined fields cut noglob=''
-        printf -v joined '%s' "${COMPREPLY[@]/"${tab}"*/}"
-        if [[ -z ${logging} && ${joined} != *[![:ascii:]]* ]]; then
-            printf -v joined '%s\n' "${COMPREPLY[@]}"
+        local joined fields cut noglob='' full short
+        if [[ -z ${ascii} ]]; then
+            printf -v lines '%s' "${COMPREPLY[@]/"${tab}"*/}"
+            ascii=0
+            [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
+        fi
+        if [[ -z ${logging} && ${ascii} == 1 ]]; then
             if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-            # shellcheck disable=SC2206
-            IFS=$'\t\n' fields=(${joined})
+            if (( ${#COMPREPLY[@]} == ${#completions[@]} )) &&
+                [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]]; then
+                # The list is the answer's lines, so the answer splits into
+                # the same fields, and the directive line into one more.
+                # shellcheck disable=SC2206
+                IFS=$'\t\n' fields=(${out})
+                [[ -z ${directiveLine} ]] || unset "fields[${#fields[@]}-1]"
+            else
+                printf -v joined '%s\n' "${COMPREPLY[@]}"
+                # shellcheck disable=SC2206
+                IFS=$'\t\n' fields=(${joined})
+            fi
             IFS=$' \t\n'
             [[ -n ${noglob} ]] || set +f
             if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
                 printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
                 printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
-                # Equal when no description is longer than the room.
-                if [[ ${cut} == "${joined}" ]]; then
+                # The same fields, so equal when no description is longer
+                # than the room. A long list compares the lengths in bytes
+                # (printf cuts by bytes), which costs less than the strings
+                # once the switch of locale is paid for.
+                if (( ${#COMPREPLY[@]} > 32 )); then
+                    LC_ALL=C builtin eval 'full=${#joined} short=${#cut}'
+                else
+                    full=0 short=0
+                    [[ ${cut} == "${joined}" ]] || short=1
+                fi
+                if (( full == short )); then
                     if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
                     # shellcheck disable=SC2206
                     IFS=$'\n' COMPREPLY=(${joined})
@@ -510,15 +572,20 @@ __start_@@PROGRAM@@()
         __@@PROGRAM@@_init_completion -n =: || return
     fi
 
-    __@@PROGRAM@@_debug
-    __@@PROGRAM@@_debug "========= starting completion logic =========="
-    __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is $cword"
+    # Without a log, no call of the debug function and no message built.
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug
+        __@@PROGRAM@@_debug "========= starting completion logic =========="
+        __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is $cword"
+    fi
 
     # Words right of the cursor take no part in the request.
     words=("${words[@]:0:cword+1}")
-    __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
-    local out directive
+    # helpLines: the answer held active help, so its lines are not all
+    # candidates.
+    local out directive directiveLine="" helpLines="" completions=() activeHelp=()
     __@@PROGRAM@@_get_completion_results
     __@@PROGRAM@@_process_completion_results
 }

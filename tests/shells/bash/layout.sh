@@ -76,6 +76,7 @@ a\tfifteen chars!!\nbb\ttwo\n:4\n|'a   (fifteen chars…)' 'bb  (two)'
 a\tone\nbb\n:4\n|'a   (one)' 'bb'
 a\t\nbb\ttwo\n:4\n|'a   ()' 'bb  (two)'
 a\tx\ty\nbb\ttwo\n:4\n|$'a   (x\ty)' 'bb  (two)'
+a\tx\ty\nbb\n:4\n|$'a   (x\ty)' 'bb'
 TABLE
 unset COLUMNS
 

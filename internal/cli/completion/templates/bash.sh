@@ -501,7 +501,15 @@ __@@PROGRAM@@_format_comp_descriptions()
             fi
             IFS=$' \t\n'
             [[ -n ${noglob} ]] || set +f
+            # Two fields an entry pair up only when every even field is that
+            # entry's candidate: a description holding a tab, beside an entry
+            # without one, gives the same count with the pairs shifted.
+            local evens="" candidates=""
             if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
+                printf -v evens '%s\n%.0s' "${fields[@]}"
+                printf -v candidates '%s\n' "${COMPREPLY[@]/"${tab}"*/}"
+            fi
+            if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) && [[ ${evens} == "${candidates}" ]]; then
                 printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
                 printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
                 # The same fields, so equal when no description is longer

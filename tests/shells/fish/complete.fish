@@ -8,8 +8,7 @@ set -g vo_binary $argv[1]
 set -g fake_dir $argv[2]
 set -g work $argv[3]
 set -g base_path $PATH
-set -g failures 0
-set -g checks 0
+source (status dirname)/lib.fish
 
 # The built program under the name vo, alone in its folder.
 mkdir -p $work/real
@@ -30,26 +29,6 @@ $vo_binary completion fish >$script
 or begin
     echo "FAIL: vo completion fish did not run" >&2
     exit 1
-end
-
-function fail
-    set -g failures (math $failures + 1)
-    printf 'FAIL: %s\n' $argv[1] >&2
-    printf '    %s\n' $argv[2..-1] >&2
-end
-
-# expect NAME EXPECTED ACTUAL, each text a list of lines joined by newlines.
-function expect -a name expected actual
-    set -g checks (math $checks + 1)
-    if test "$expected" != "$actual"
-        fail $name "expected:" (string split -- \n $expected | string escape) \
-            "actual:" (string split -- \n $actual | string escape)
-    end
-end
-
-# The arguments as one text of lines.
-function lines
-    string join -- \n $argv | string collect --allow-empty
 end
 
 # What fish offers for a command line, one "value<TAB>description" a line.

@@ -9,7 +9,7 @@ set -g vo_binary $argv[1]
 set -g fake_dir $argv[2]
 set -g work $argv[3]
 set -g base_path $PATH
-set -g failures 0
+source (status dirname)/lib.fish
 
 set -g script $work/vo.fish
 $vo_binary completion fish >$script
@@ -28,23 +28,6 @@ cd $sandbox
 set -gx FAKE_VO_LOG $work/args.log
 set -gx PATH $fake_dir $base_path
 source $script
-
-function fail
-    set -g failures (math $failures + 1)
-    printf 'FAIL: %s\n' $argv[1] >&2
-    printf '    %s\n' $argv[2..-1] >&2
-end
-
-function expect -a name expected actual
-    if test "$expected" != "$actual"
-        fail $name "expected:" (string split -- \n $expected | string escape) \
-            "actual:" (string split -- \n $actual | string escape)
-    end
-end
-
-function lines
-    string join -- \n $argv | string collect --allow-empty
-end
 
 # The arguments of the one call of the fixture, one a line.
 function sent_args

@@ -16,7 +16,9 @@ foreach(path IN LISTS templates)
   math(EXPR size "${hexLength} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
   string(REGEX REPLACE "(('[^']+',){32})" "\\1\n  " bytes "${bytes}")
-  string(APPEND body "\n// ${fileName}\nstatic constexpr char kTemplate${index}[] = {\n  ${bytes}'\\0'};\n")
+  # The texts go into a section of their own, which cmd/vo/script-texts.ld
+  # puts in a segment that only the runs that write a script map.
+  string(APPEND body "\n// ${fileName}\n__attribute__((section(\"vo_scripts\"))) static constexpr char kTemplate${index}[] = {\n  ${bytes}'\\0'};\n")
   string(APPEND rows "    {\"${shell}\", {kTemplate${index}, ${size}}},\n")
   math(EXPR index "${index} + 1")
 endforeach()

@@ -97,7 +97,8 @@ LookupResult FindCommand(CommandSpec& command, Words words) {
     RemoveCommandWord(words, current->flags, *candidate);
     current = next;
   }
-  return LookupResult{current, std::move(words), CheckLegacyRule(*current, words)};
+  MaybeError error = CheckLegacyRule(*current, words);
+  return LookupResult{current, std::move(words), std::move(error)};
 }
 
 }  // namespace vo::cli

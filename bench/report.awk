@@ -112,6 +112,7 @@ END {
     titles["request"] = "completion requests"
     titles["help"] = "help and errors"
     titles["script"] = "scripts, written to /dev/null"
+    titles["example"] = "the example program, nimbus"
     titles["modes"] = "the other link modes"
     titles["bash-press"] = "bash: single TAB presses, in turn, in one loaded bash (timed by bash)"
     titles["bash-loop"] = "bash: one loaded bash pressing TAB 100 times, start to exit (hyperfine)"

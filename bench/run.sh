@@ -66,18 +66,19 @@ bash "$root/tools/ensure-packages.sh" "${packages[@]}" || exit 1
 
 # ---- builds -----------------------------------------------------------------
 
-declare -A vo_bin noop_cpp_bin
+declare -A vo_bin nimbus_bin noop_cpp_bin
 for mode in "${modes[@]}"; do
     dir=$builds/$mode
     echo "== building vo, link mode $mode, in ${dir#"$root/"}"
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVO_LINK_MODE="$mode" \
         -DVO_BUILD_TESTS=OFF -DVO_BUILD_BENCH=ON "${cmake_args[@]}" >/dev/null
-    if ! cmake --build "$dir" --target vo vo_bench_noop_c vo_bench_noop_cpp vo_bench_rusage vo_bench_answer > "$dir/bench-build.log" 2>&1; then
+    if ! cmake --build "$dir" --target vo nimbus vo_bench_noop_c vo_bench_noop_cpp vo_bench_rusage vo_bench_answer > "$dir/bench-build.log" 2>&1; then
         cat "$dir/bench-build.log" >&2
         echo "bench/run.sh: the $mode build failed" >&2
         exit 1
     fi
     vo_bin[$mode]=$dir/vo
+    nimbus_bin[$mode]=$dir/examples/nimbus/nimbus
     noop_cpp_bin[$mode]=$dir/bench/noop-cpp
 done
 main_dir=$builds/$main_mode
@@ -108,6 +109,11 @@ add "complete-flags@$main_mode" request "$main_mode" "vo __complete completion b
 add "root@$main_mode" help "$main_mode" "vo" "$vo" "" 1.10 1.20
 add "help@$main_mode" help "$main_mode" "vo completion --help" "$vo" "completion --help" - 1.20
 add "bogus@$main_mode" help "$main_mode" "vo --bogus" "$vo" "--bogus" 1.10 1.20
+# The example program, whose tree has two levels, value flags and completers.
+nimbus=${nimbus_bin[$main_mode]}
+add "nimbus-sub@$main_mode" example "$main_mode" "nimbus __complete instance ''" "$nimbus" "__complete instance ''" 1.15 1.20
+add "nimbus-value@$main_mode" example "$main_mode" "nimbus __complete instance list --region ''" "$nimbus" \
+    "__complete instance list --region ''" 1.15 1.20
 for shell in bash zsh fish powershell; do
     add "script-$shell@$main_mode" script "$main_mode" "vo completion $shell" "$vo" "completion $shell" 1.25 1.20
 done
@@ -251,3 +257,11 @@ awk -F'\t' 'BEGIN { printf "  %-11s %-22s %10s %10s %7s %11s\n", "shell", "case"
 cp "$work/tab-shells.tsv" "$(dirname "$json")/tab-shells.tsv"
 echo
 echo "Figures written to $json, and the TAB presses of each shell to $(dirname "$json")/tab-shells.tsv"
+
+# ---- the cost of one more fixed command -----------------------------------------
+
+if command -v valgrind > /dev/null; then
+    echo
+    echo "Instructions that one more fixed command costs (bench/instructions-per-command.sh):"
+    bash "$bench/instructions-per-command.sh" "$main_dir" | sed 's/^/  /'
+fi

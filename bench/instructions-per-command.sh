@@ -31,6 +31,7 @@ count() {
 
 printf '%-36s %12s %12s %12s\n' "run" "0 commands" "50 commands" "per command"
 while IFS='|' read -r shown words; do
+    arguments=()
     eval "arguments=($words)"
     small=$(count "$build/bench/commands-0" "${arguments[@]}")
     large=$(count "$build/bench/commands-50" "${arguments[@]}")

@@ -10,7 +10,8 @@
 # namespace: the checkout, the build folder and a fresh /tmp are mounted at
 # the same paths inside the root, and every mount and process is gone when
 # it ends. The tests of a shell that the root lacks (PowerShell) are left out.
-# Needs root; VO_JOBS sets ctest's parallel jobs (default: all cores).
+# Needs root (elsewhere it says so and, unless CI is set, passes); VO_JOBS
+# sets ctest's parallel jobs (default: all cores).
 set -euo pipefail
 
 checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,9 +33,12 @@ roots=${VO_ROOTS:-/var/cache/vo/roots}
 jobs=${VO_JOBS:-$(nproc)}
 
 if [[ $(id -u) != 0 ]]; then
-  echo "newer-shells: needs root (debootstrap, chroot and mounts)" >&2
-  exit 1
+  echo "newer-shells: needs root (debootstrap, chroot and mounts); not run" >&2
+  # Like a missing package in tests/run.sh: a failure only under CI.
+  [[ -z ${CI:-} ]] || exit 1
+  exit 0
 fi
+bash "$checkout/tools/ensure-packages.sh" debootstrap
 if [[ ! -f $build/CTestTestfile.cmake ]]; then
   echo "newer-shells: $build is not a configured build folder" >&2
   exit 1

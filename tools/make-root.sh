@@ -95,6 +95,13 @@ packages_csv=$(IFS=,; echo "${packages[*]}")
 if ! debootstrap --variant=minbase --include="$packages_csv" "$suite" "$new" "$mirror" >"$log" 2>&1; then
   tail -n 20 "$log" >&2
   echo "make-root: debootstrap failed; the full log is $log" >&2
+  remove_unmounted "$new"
+  # An unstable suite is now and then not installable: a root that worked
+  # before is still worth testing in.
+  if [[ -f $stamp ]]; then
+    echo "make-root: going on with the $suite root of $(date -r "$stamp" +%F)" >&2
+    exit 0
+  fi
   exit 1
 fi
 # Nothing in the root keeps downloaded packages.

@@ -95,6 +95,8 @@ missing_shells() {
 }
 
 mkdir -p "$roots"
+tmp=
+trap '[[ -z $tmp ]] || rm -rf --one-file-system "$tmp"' EXIT
 summary=()
 failed=0
 for suite in "${suites[@]}"; do
@@ -111,6 +113,7 @@ for suite in "${suites[@]}"; do
   versions "$root" "$tmp"
   exclude=$(missing_shells "$root")
   ctest_args=(--test-dir "$build" -L '^shell$' -j "$jobs" --output-on-failure --timeout 600
+              --no-tests=error
               "${extra_ctest_args[@]}")
   if [[ -n $exclude ]]; then
     echo "  left out (not in the root): ${exclude//[\^\$()]/}"
@@ -128,6 +131,7 @@ for suite in "${suites[@]}"; do
   done < <(sed -n '/^The following tests FAILED:/,/^[^[:space:]]/{/^[[:space:]]/p}' "$tmp/ctest.log")
   [[ $status == 0 ]] || failed=1
   rm -rf --one-file-system "$tmp"
+  tmp=
   exec {lock}>&-
 done
 

@@ -57,3 +57,4 @@ for step in bench/check-instructions.sh fuzz/run.sh packaging/test.sh; do
   echo "== $step"
   bash "$root/$step" "$root/build/release"
 done
+bash "$root/tests/newer-shells.sh" "$root/build/release"

@@ -50,6 +50,9 @@ read_screen() {
   col=${cursor%,*}
   local y=${cursor#*,}
   row=$(sed -n "$((y + 1))p" <<<"$screen")
+  # Blanks right of the cursor are how fish 4 clears the rest of the line: no
+  # text. Blanks before the cursor are kept, so a completed word's blank counts.
+  while ((${#row} > col)) && [[ $row == *' ' ]]; do row=${row% }; done
   screen=$(printf '%s' "$screen")
 }
 

@@ -51,3 +51,10 @@ set_tests_properties(${VO_POWERSHELL_TEST_NAMES} PROPERTIES
   ENVIRONMENT "${VO_POWERSHELL_ENV}"
   LABELS "shell;powershell"
   TIMEOUT 120)
+
+if(VO_NIMBUS_BINARY)
+  add_test(NAME powershell_nimbus
+    COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/nimbus.ps1 -Nimbus ${VO_NIMBUS_BINARY} -Instances ${VO_NIMBUS_DATA})
+  set_tests_properties(powershell_nimbus PROPERTIES
+    ENVIRONMENT "${VO_POWERSHELL_ENV}" LABELS "shell;powershell" TIMEOUT 120)
+endif()

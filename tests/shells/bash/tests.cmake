@@ -25,5 +25,7 @@ endforeach()
 if(VO_NIMBUS_BINARY)
   add_test(NAME bash_nimbus
     COMMAND bash ${VO_BASH_TESTS}/nimbus.sh ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
-  set_tests_properties(bash_nimbus PROPERTIES LABELS "shell;bash" TIMEOUT 120)
+  add_test(NAME bash_nimbus_keys
+    COMMAND bash ${VO_SHELL_TESTS}/nimbus_keys.sh bash ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+  set_tests_properties(bash_nimbus bash_nimbus_keys PROPERTIES LABELS "shell;bash" TIMEOUT 120)
 endif()

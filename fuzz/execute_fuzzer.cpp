@@ -68,7 +68,7 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
       .err = &err,
       .exitProcess = ExitCalled,
   };
-  vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::rootCmd, context);
+  vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::Tree(), context);
   Run run;
   run.request = result.commandName == "__complete";
   if (result.error) run.message = result.error->message;
@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The program's own setting decides unless it is unset or empty.
   const bool descriptionsOff = IsFalseText(settings[0].empty() ? settings[2] : settings[0]);
 
-  const vo::cli::CommandSpec& root = vo::root::rootCmd;
+  const vo::cli::CommandSpec& root = vo::root::Tree();
   const TreeShape before = ShapeOf(root);
   const Run run = RunOnce(args, environment);
   Check(run.status == 0 || run.status == 1, "status is neither 0 nor 1");

@@ -12,11 +12,11 @@
 
 namespace vo::testing {
 
-inline cli::Completions DeployTargets(cli::CommandSpec&, const cli::Words& positional, std::string_view toComplete) {
+inline cli::Completions DeployTargets(const cli::CompletionContext& context) {
   cli::Completions completions;
-  if (!positional.empty()) return completions;
+  if (!context.positional.empty()) return completions;
   for (std::string_view target : {"alpha\tthe first\nsecond line", "beta", "alpine\t "}) {
-    if (target.starts_with(toComplete)) completions.candidates.emplace_back(target);
+    if (target.starts_with(context.toComplete)) completions.candidates.emplace_back(target);
   }
   completions.candidates.emplace_back("_activeHelp_ Pick a target");
   completions.directive = cli::DirectiveNoSpace | cli::DirectiveKeepOrder;

@@ -79,8 +79,8 @@ void Collect(CommandSpec& command, std::vector<CommandSpec*>& commands) {
 
 std::vector<const FlagSpec*> VisibleFlags(const CommandSpec& command) {
   std::vector<const FlagSpec*> flags;
-  for (const FlagSpec& flag : command.flags.flags) {
-    if (!flag.hidden) flags.push_back(&flag);
+  for (const FlagSpec* flag : vo::cli::OwnFlags(command.flags)) {
+    if (!flag->hidden) flags.push_back(flag);
   }
   return flags;
 }
@@ -145,7 +145,7 @@ void WriteOptions(std::ostream& page, const std::vector<CommandSpec*>& commands)
       Entry& entry = entries.try_emplace(flag->name, Entry{flag, {}, {}}).first->second;
       entry.paths.push_back(command->Path());
       if (std::find(entry.usages.begin(), entry.usages.end(), flag->usage) == entry.usages.end()) {
-        entry.usages.push_back(flag->usage);
+        entry.usages.emplace_back(flag->usage);
       }
     }
   }
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vo_gen_manpage OUTPUT VERSION DATE\n";
     return 2;
   }
-  CommandSpec& root = vo::root::rootCmd;
+  CommandSpec& root = vo::root::Tree();
   // The tree of a run that reaches `completion`, as the dispatcher builds it.
   vo::cli::completion::CompletionCommandStorage storage;
   vo::cli::completion::AttachCompletionCommand(root, {"completion"}, storage);

@@ -18,9 +18,14 @@ MaybeError ArgsRule::Check(const CommandSpec& command, const Words& positional) 
       }
       return std::nullopt;
     case Kind::kAtLeast:
-      if (positional.size() < minimum) {
-        return MakeError("requires at least " + std::to_string(minimum) + " arg(s), only received " +
+      if (positional.size() < count) {
+        return MakeError("requires at least " + std::to_string(count) + " arg(s), only received " +
                          std::to_string(positional.size()));
+      }
+      return std::nullopt;
+    case Kind::kExact:
+      if (positional.size() != count) {
+        return MakeError("accepts " + std::to_string(count) + " arg(s), received " + std::to_string(positional.size()));
       }
       return std::nullopt;
     case Kind::kLegacy:
@@ -48,13 +53,70 @@ std::string CommandSpec::Path() const {
 bool CommandSpec::Available() const { return !hidden && (Runnable() || HasAvailableChild()); }
 
 bool CommandSpec::HasAvailableChild() const {
-  return std::any_of(children.begin(), children.end(), [](const CommandSpec* child) { return child->Available(); });
+  auto available = [](const CommandSpec* child) { return child->Available(); };
+  return std::any_of(subcommands.begin(), subcommands.end(), available) ||
+         std::any_of(children.begin(), children.end(), available);
+}
+
+size_t ChildCount(const CommandSpec& command) { return command.subcommands.size() + command.children.size(); }
+
+void LinkTree(CommandSpec& root) {
+  for (CommandSpec* child : root.subcommands) {
+    child->parent = &root;
+    child->flags.parent = &root.flags;
+    LinkTree(*child);
+  }
+}
+
+namespace {
+
+// Adds a problem for each word that `names` holds twice.
+void ReportRepeats(std::vector<std::string_view> names, std::string_view what, const std::string& where,
+                   std::vector<std::string>& problems) {
+  std::sort(names.begin(), names.end());
+  for (size_t index = 1; index < names.size(); ++index) {
+    if (names[index] == names[index - 1] && (index == 1 || names[index] != names[index - 2])) {
+      problems.push_back(where + ": two " + std::string(what) + " \"" + std::string(names[index]) + "\"");
+    }
+  }
+}
+
+void CollectProblems(CommandSpec& command, std::vector<std::string>& problems) {
+  const std::string where = command.Path();
+  std::vector<std::string_view> childNames;
+  ForEachChild(command, [&](CommandSpec& child) {
+    childNames.push_back(child.Name());
+    childNames.insert(childNames.end(), child.aliases.begin(), child.aliases.end());
+  });
+  ReportRepeats(childNames, "children named", where, problems);
+
+  std::vector<std::string_view> flagNames;
+  std::vector<std::string_view> shorthands;
+  for (const FlagSpec* flag : OwnFlags(command.flags)) {
+    flagNames.push_back(flag->name);
+    if (flag->shorthand.size() > 1) {
+      problems.push_back(where + ": the shorthand of --" + std::string(flag->name) + " is longer than one byte");
+    }
+    if (!flag->shorthand.empty()) shorthands.push_back(flag->shorthand);
+  }
+  ReportRepeats(flagNames, "flags named", where, problems);
+  ReportRepeats(shorthands, "flags with the shorthand", where, problems);
+  ForEachChild(command, [&](CommandSpec& child) { CollectProblems(child, problems); });
+}
+
+}  // namespace
+
+std::vector<std::string> DefinitionProblems(CommandSpec& root) {
+  std::vector<std::string> problems;
+  CollectProblems(root, problems);
+  return problems;
 }
 
 void AttachChild(CommandSpec& parent, CommandSpec& child) {
   if (&parent == &child) return;
   parent.children.push_back(&child);
   child.parent = &parent;
+  child.flags.parent = &parent.flags;
 }
 
 void DetachChild(CommandSpec& parent, CommandSpec& child) {
@@ -62,13 +124,15 @@ void DetachChild(CommandSpec& parent, CommandSpec& child) {
   if (position == parent.children.end()) return;
   parent.children.erase(position);
   child.parent = nullptr;
+  child.flags.parent = nullptr;
 }
 
 namespace {
 
 template <typename Pointer>
-std::vector<Pointer> SortedByName(const std::vector<CommandSpec*>& children) {
-  std::vector<Pointer> sorted(children.begin(), children.end());
+std::vector<Pointer> SortedByName(const CommandSpec& command) {
+  std::vector<Pointer> sorted(command.subcommands.begin(), command.subcommands.end());
+  sorted.insert(sorted.end(), command.children.begin(), command.children.end());
   std::stable_sort(sorted.begin(), sorted.end(), [](Pointer a, Pointer b) { return a->Name() < b->Name(); });
   return sorted;
 }
@@ -76,15 +140,15 @@ std::vector<Pointer> SortedByName(const std::vector<CommandSpec*>& children) {
 }  // namespace
 
 std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
-  return SortedByName<const CommandSpec*>(command.children);
+  return SortedByName<const CommandSpec*>(command);
 }
 
-std::vector<CommandSpec*> ChildrenByName(CommandSpec& command) { return SortedByName<CommandSpec*>(command.children); }
+std::vector<CommandSpec*> ChildrenByName(CommandSpec& command) { return SortedByName<CommandSpec*>(command); }
 
 void ResetRunState(CommandSpec& command) {
   command.calledAs = {};
   ResetFlags(command.flags);
-  for (CommandSpec* child : command.children) ResetRunState(*child);
+  ForEachChild(command, [](CommandSpec& child) { ResetRunState(child); });
 }
 
 }  // namespace vo::cli

@@ -1,6 +1,11 @@
 // The command tree: one CommandSpec per command, its argument rule, and
 // attaching and detaching children.
 //
+// A program's fixed commands are constant data: constinit CommandSpecs that
+// list their fixed children in `subcommands` and their flags in
+// `flags.defined`. LinkTree sets the parent links below a root once, before
+// the first run. Commands made for one run hang in `children`.
+//
 // Ownership: the tree holds views, never copies. The texts, aliases, flag
 // names, children and parents that a command points to, and the words that
 // a run stores in it (calledAs, positionalWords), belong to someone else, and
@@ -26,15 +31,16 @@ struct CommandSpec;
 
 // The rule a command's positional words must meet.
 struct ArgsRule {
-  enum class Kind { kNone, kAtLeast, kLegacy };
+  enum class Kind { kNone, kAtLeast, kExact, kLegacy };
   Kind kind = Kind::kLegacy;
-  size_t minimum = 0;
+  size_t count = 0;
 
   MaybeError Check(const CommandSpec& command, const Words& positional) const;
 };
 
 constexpr ArgsRule ArgsNone() { return {ArgsRule::Kind::kNone, 0}; }
 constexpr ArgsRule ArgsAtLeast(size_t minimum) { return {ArgsRule::Kind::kAtLeast, minimum}; }
+constexpr ArgsRule ArgsExact(size_t count) { return {ArgsRule::Kind::kExact, count}; }
 constexpr ArgsRule ArgsLegacy() { return {ArgsRule::Kind::kLegacy, 0}; }
 
 struct Completions {
@@ -42,8 +48,19 @@ struct Completions {
   CompletionDirective directive = DirectiveDefault;
 };
 
+// What a completer is given: the command being completed, its positional
+// words, the word being completed, and the run's environment. The parsed
+// flags, inherited ones included, are those of `command` (FlagByName) and
+// the values of the program's flag handles.
+struct CompletionContext {
+  CommandSpec& command;
+  const Words& positional;
+  std::string_view toComplete;
+  const Environment& env;
+};
+
 using Action = MaybeError (*)(CommandSpec& command, const Words& positional, RunContext& context);
-using ArgsCompleter = Completions (*)(CommandSpec& command, const Words& positional, std::string_view toComplete);
+using ArgsCompleter = Completer;
 
 struct CommandSpec {
   std::string_view use = {};
@@ -53,11 +70,14 @@ struct CommandSpec {
   bool hidden = false;
   std::optional<ArgsRule> argsRule = std::nullopt;
   ArgsCompleter argsCompleter = nullptr;
+  // The words the command accepts, offered for its first positional word.
+  std::span<const std::string_view> validArgs = {};
   Action action = nullptr;
   FlagTable flags = {};
   bool disableFlagParsing = false;
   bool disableFlagsInUseLine = false;
-  std::vector<CommandSpec*> children = {};
+  std::span<CommandSpec* const> subcommands = {};  // the fixed children
+  std::vector<CommandSpec*> children = {};         // attached for one run, after the fixed ones
   CommandSpec* parent = nullptr;
   std::string_view calledAs = {};  // set by the run's lookup; views one of its words
 
@@ -69,6 +89,24 @@ struct CommandSpec {
   bool Available() const;
   bool HasAvailableChild() const;
 };
+
+// Calls visit(child) for the fixed children, then the attached ones.
+template <typename Command, typename Visit>
+void ForEachChild(Command& command, Visit visit) {
+  for (CommandSpec* child : command.subcommands) visit(*child);
+  for (CommandSpec* child : command.children) visit(*child);
+}
+size_t ChildCount(const CommandSpec& command);
+
+// Sets the parent links of the fixed commands below `root`, and the links
+// by which their flag tables find inherited flags. Cheap, and the same every
+// time: each program's tree function calls it.
+void LinkTree(CommandSpec& root);
+
+// The definition mistakes in the tree below `root`: two children with one
+// name or alias, two flags of a table with one name or shorthand, a
+// shorthand that is not one byte. Empty when there is none.
+std::vector<std::string> DefinitionProblems(CommandSpec& root);
 
 void AttachChild(CommandSpec& parent, CommandSpec& child);
 void DetachChild(CommandSpec& parent, CommandSpec& child);

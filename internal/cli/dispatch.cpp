@@ -65,7 +65,13 @@ ExecuteResult ExecuteRoot(CommandSpec& command, RunContext& context) {
   CommandSpec& target = *lookup.target;
   if (target.calledAs.empty()) target.calledAs = target.Name();
 
-  MaybeError error = RunCommand(target, lookup.words, context);
+  MaybeError error = std::move(lookup.error);
+  if (error) {
+    // The usage shown with the error lists the help flag, as after a run.
+    AddHelpToFlags(target);
+  } else {
+    error = RunCommand(target, lookup.words, context);
+  }
   if (IsHelpRequested(error)) {
     // Help is best effort: a reader that went away early is no failure.
     (void)context.out->Write(RenderHelp(target));

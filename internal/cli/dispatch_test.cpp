@@ -52,9 +52,9 @@ std::string RunState(const CommandSpec& command) {
     state += std::string(child->Name()) + (child->parent == &command ? "," : "(other parent),");
   }
   state += " flags=";
-  for (const FlagSpec& flag : command.flags.flags) {
-    state += std::string(flag.name) + (flag.value ? "=1" : "=0") + (flag.changed ? " changed" : "") +
-             (flag.autoAdded ? " added" : "") + ",";
+  for (const FlagSpec* flag : OwnFlags(command.flags)) {
+    state += std::string(flag->name) + (flag->value ? "=1" : "=0") + (flag->changed ? " changed" : "") +
+             (flag->autoAdded ? " added" : "") + ",";
   }
   state += " positional=" + std::to_string(command.flags.positionalWords.size());
   return state;

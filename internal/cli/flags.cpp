@@ -1,6 +1,8 @@
 #include "internal/cli/flags.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "internal/cli/command.h"
 #include "internal/cli/quote.h"
@@ -9,40 +11,86 @@ namespace vo::cli {
 
 namespace {
 
-// "-h, --help" for a flag with a shorthand, "--name" otherwise.
-std::string DisplayForm(const FlagSpec& flag) {
-  std::string form;
-  if (!flag.shorthand.empty()) {
-    form += '-';
-    form += flag.shorthand;
-    form += ", ";
+Error InvalidArgument(const FlagSpec& flag, std::string_view text, std::string_view conversion,
+                      std::string_view reason) {
+  std::string message = "invalid argument ";
+  message += QuoteText(text);
+  message += " for ";
+  message += QuoteText(DisplayForm(flag));
+  message += " flag: ";
+  message += conversion;
+  message += ": parsing ";
+  message += QuoteText(text);
+  message += ": ";
+  message += reason;
+  return MakeError(std::move(message));
+}
+
+MaybeError ApplyBool(FlagSpec& flag, std::string_view text) {
+  BoolText parsed = ParseBoolText(text);
+  flag.value = parsed == BoolText::kTrue;
+  if (parsed == BoolText::kInvalid) return InvalidArgument(flag, text, kBoolConversionName, "invalid syntax");
+  return std::nullopt;
+}
+
+MaybeError ApplyInt(FlagSpec& flag, std::string_view text) {
+  std::int64_t number = 0;
+  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number, 10);
+  if (failure == std::errc::result_out_of_range) {
+    return InvalidArgument(flag, text, kIntConversionName, "value out of range");
   }
-  form += "--";
-  form += flag.name;
-  return form;
+  if (failure != std::errc() || end != text.data() + text.size()) {
+    return InvalidArgument(flag, text, kIntConversionName, "invalid syntax");
+  }
+  flag.number = number;
+  return std::nullopt;
+}
+
+// Each occurrence adds its comma-separated items; an empty value adds none.
+void ApplyList(FlagSpec& flag, std::string_view text) {
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    flag.items.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 MaybeError ApplyValue(FlagSpec& flag, std::string_view text) {
-  BoolText parsed = ParseBoolText(text);
-  bool value = parsed == BoolText::kTrue;
-  flag.value = value;
-  if (parsed == BoolText::kInvalid) {
-    std::string message = "invalid argument ";
-    message += QuoteText(text);
-    message += " for ";
-    message += QuoteText(DisplayForm(flag));
-    message += " flag: ";
-    message += kBoolConversionName;
-    message += ": parsing ";
-    message += QuoteText(text);
-    message += ": invalid syntax";
-    return MakeError(std::move(message));
+  switch (flag.kind) {
+    case FlagKind::kBool:
+      if (MaybeError error = ApplyBool(flag, text)) return error;
+      break;
+    case FlagKind::kText:
+      flag.text = text;
+      break;
+    case FlagKind::kInt:
+      if (MaybeError error = ApplyInt(flag, text)) return error;
+      break;
+    case FlagKind::kTextList:
+      ApplyList(flag, text);
+      break;
   }
   flag.changed = true;
   return std::nullopt;
 }
 
-MaybeError ParseLongFlag(FlagTable& table, std::string_view word) {
+bool TakesValue(const FlagSpec& flag) { return flag.noOptDefault.empty(); }
+
+// The words of one parse, and where it stands in them.
+struct WordCursor {
+  const Words& words;
+  size_t index;
+
+  // The word after the current one, taken as a flag's value.
+  bool TakeNext(std::string_view& value) {
+    if (index + 1 >= words.size()) return false;
+    value = words[++index];
+    return true;
+  }
+};
+
+MaybeError ParseLongFlag(FlagTable& table, std::string_view word, WordCursor& cursor) {
   std::string_view rest = word.substr(2);
   if (rest.starts_with('-') || rest.starts_with('=')) {
     return MakeError("bad flag syntax: " + std::string(word));
@@ -51,11 +99,16 @@ MaybeError ParseLongFlag(FlagTable& table, std::string_view word) {
   std::string_view name = rest.substr(0, equals);
   FlagSpec* flag = FlagByName(table, name);
   if (flag == nullptr) return MakeError("unknown flag: --" + std::string(name));
-  std::string_view value = equals == std::string_view::npos ? flag->noOptDefault : rest.substr(equals + 1);
+  std::string_view value = flag->noOptDefault;
+  if (equals != std::string_view::npos) {
+    value = rest.substr(equals + 1);
+  } else if (TakesValue(*flag) && !cursor.TakeNext(value)) {
+    return MakeError("flag needs an argument: " + std::string(word));
+  }
   return ApplyValue(*flag, value);
 }
 
-MaybeError ParseShortFlags(FlagTable& table, std::string_view word) {
+MaybeError ParseShortFlags(FlagTable& table, std::string_view word, WordCursor& cursor) {
   std::string_view letters = word.substr(1);
   while (!letters.empty()) {
     // A test runner may pass its own -test.* flags to the program it starts;
@@ -71,7 +124,22 @@ MaybeError ParseShortFlags(FlagTable& table, std::string_view word) {
       return MakeError(std::move(message));
     }
     std::string_view value = flag->noOptDefault;
-    if (letters.size() > 2 && letters[1] == '=') {
+    if (TakesValue(*flag)) {
+      // The rest of the group is the value, after an "=" if one follows the
+      // letter; with no rest, the next word is.
+      std::string_view rest = letters.substr(1);
+      if (rest.starts_with('=')) rest.remove_prefix(1);
+      if (letters.size() > 1) {
+        value = rest;
+      } else if (!cursor.TakeNext(value)) {
+        std::string message = "flag needs an argument: ";
+        message += QuoteChar(letter);
+        message += " in -";
+        message += letters;
+        return MakeError(std::move(message));
+      }
+      letters = {};
+    } else if (letters.size() > 2 && letters[1] == '=') {
       value = letters.substr(2);
       letters = {};
     } else {
@@ -82,7 +150,40 @@ MaybeError ParseShortFlags(FlagTable& table, std::string_view word) {
   return std::nullopt;
 }
 
+template <typename Matches>
+FlagSpec* FindFlag(FlagTable& table, Matches matches) {
+  for (FlagSpec* flag : table.defined) {
+    if (matches(*flag)) return flag;
+  }
+  for (FlagSpec& flag : table.added) {
+    if (matches(flag)) return &flag;
+  }
+  for (FlagTable* above = table.parent; above != nullptr; above = above->parent) {
+    for (FlagSpec* flag : above->defined) {
+      if (flag->persistent && matches(*flag)) return flag;
+    }
+    for (FlagSpec& flag : above->added) {
+      if (flag.persistent && matches(flag)) return &flag;
+    }
+  }
+  return nullptr;
+}
+
+bool ByName(const FlagSpec* a, const FlagSpec* b) { return a->name < b->name; }
+
 }  // namespace
+
+std::string DisplayForm(const FlagSpec& flag) {
+  std::string form;
+  if (!flag.shorthand.empty()) {
+    form += '-';
+    form += flag.shorthand;
+    form += ", ";
+  }
+  form += "--";
+  form += flag.name;
+  return form;
+}
 
 BoolText ParseBoolText(std::string_view text) {
   static constexpr std::string_view kTrue[] = {"1", "t", "T", "true", "TRUE", "True"};
@@ -93,65 +194,89 @@ BoolText ParseBoolText(std::string_view text) {
 }
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string usage) {
-  FlagSpec flag;
-  flag.name = name;
-  flag.shorthand = shorthand;
-  flag.usage = std::move(usage);
-  flag.value = defaultValue;
-  flag.defaultText = defaultValue ? "true" : "false";
-  flag.noOptDefault = "true";
-  auto position = std::lower_bound(table.flags.begin(), table.flags.end(), name,
+                    std::string_view usage) {
+  FlagSpec flag = BoolFlag(name, shorthand, defaultValue, usage).spec;
+  auto position = std::lower_bound(table.added.begin(), table.added.end(), name,
                                    [](const FlagSpec& existing, std::string_view key) { return existing.name < key; });
-  table.flags.insert(position, std::move(flag));
+  table.added.insert(position, std::move(flag));
 }
 
 void AddHelpToFlags(CommandSpec& command) {
   if (FlagByName(command.flags, "help") != nullptr) return;
-  std::string usage = "help for ";
-  usage += command.Name();
-  DefineBoolFlag(command.flags, "help", "h", false, std::move(usage));
-  FlagByName(command.flags, "help")->autoAdded = true;
+  command.flags.helpUsage = "help for ";
+  command.flags.helpUsage += command.Name();
+  DefineBoolFlag(command.flags, "help", "h", false, command.flags.helpUsage);
+  for (FlagSpec& flag : command.flags.added) {
+    if (flag.name == "help") flag.autoAdded = true;
+  }
+}
+
+void ResetFlag(FlagSpec& flag) {
+  flag.changed = false;
+  flag.value = ParseBoolText(flag.defaultText) == BoolText::kTrue;
+  flag.text = flag.defaultText;
+  flag.number = flag.defaultNumber;
+  flag.items.clear();
 }
 
 void ResetFlags(FlagTable& table) {
-  std::erase_if(table.flags, [](const FlagSpec& flag) { return flag.autoAdded; });
-  for (FlagSpec& flag : table.flags) {
-    // DefineBoolFlag writes the default as the text that spells it.
-    flag.value = ParseBoolText(flag.defaultText) == BoolText::kTrue;
-    flag.changed = false;
-  }
+  std::erase_if(table.added, [](const FlagSpec& flag) { return flag.autoAdded; });
+  for (FlagSpec* flag : table.defined) ResetFlag(*flag);
+  for (FlagSpec& flag : table.added) ResetFlag(flag);
   table.positionalWords.clear();
 }
 
 FlagSpec* FlagByName(FlagTable& table, std::string_view name) {
-  for (FlagSpec& flag : table.flags) {
-    if (flag.name == name) return &flag;
-  }
-  return nullptr;
+  return FindFlag(table, [name](const FlagSpec& flag) { return flag.name == name; });
 }
 
 FlagSpec* FlagByShorthand(FlagTable& table, char shorthand) {
-  for (FlagSpec& flag : table.flags) {
-    if (flag.shorthand.size() == 1 && flag.shorthand[0] == shorthand) return &flag;
+  return FindFlag(table, [shorthand](const FlagSpec& flag) {
+    return flag.shorthand.size() == 1 && flag.shorthand[0] == shorthand;
+  });
+}
+
+std::vector<FlagSpec*> OwnFlags(const FlagTable& table) {
+  std::vector<FlagSpec*> flags;
+  flags.reserve(table.defined.size() + table.added.size());
+  flags.assign(table.defined.begin(), table.defined.end());
+  for (const FlagSpec& flag : table.added) flags.push_back(const_cast<FlagSpec*>(&flag));
+  // `added` is in order already, so most tables need no sort.
+  if (!table.defined.empty()) std::stable_sort(flags.begin(), flags.end(), ByName);
+  return flags;
+}
+
+std::vector<FlagSpec*> InheritedFlags(const FlagTable& table) {
+  std::vector<FlagSpec*> flags;
+  if (table.parent == nullptr) return flags;
+  std::vector<std::string_view> seen;
+  for (const FlagSpec* flag : OwnFlags(table)) seen.push_back(flag->name);
+  for (const FlagTable* above = table.parent; above != nullptr; above = above->parent) {
+    for (FlagSpec* flag : OwnFlags(*above)) {
+      if (!flag->persistent || std::find(seen.begin(), seen.end(), flag->name) != seen.end()) continue;
+      seen.push_back(flag->name);
+      flags.push_back(flag);
+    }
   }
-  return nullptr;
+  std::stable_sort(flags.begin(), flags.end(), ByName);
+  return flags;
 }
 
 MaybeError ParseFlagWords(FlagTable& table, const Words& words) {
   table.positionalWords.clear();
-  for (size_t index = 0; index < words.size(); ++index) {
-    std::string_view word = words[index];
+  WordCursor cursor{words, 0};
+  for (; cursor.index < words.size(); ++cursor.index) {
+    std::string_view word = words[cursor.index];
     if (word.size() < 2 || word[0] != '-') {
       table.positionalWords.push_back(word);
     } else if (word == "--") {
-      table.positionalWords.insert(table.positionalWords.end(), words.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                                   words.end());
+      table.positionalWords.insert(table.positionalWords.end(),
+                                   words.begin() + static_cast<std::ptrdiff_t>(cursor.index) + 1, words.end());
       return std::nullopt;
     } else if (word[1] == '-') {
-      if (MaybeError error = ParseLongFlag(table, word)) return error;
+      if (MaybeError error = ParseLongFlag(table, word, cursor)) return error;
     } else {
-      if (MaybeError error = ParseShortFlags(table, word)) return error;
+      if (MaybeError error = ParseShortFlags(table, word, cursor)) return error;
     }
   }
   return std::nullopt;

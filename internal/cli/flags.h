@@ -1,7 +1,15 @@
-// Boolean flags: the table of one command, the help flag, and the parser that
+// Flags: the table of one command, the help flag, and the parser that
 // applies a command's words to its table.
+//
+// A program's fixed flags are constant data: each is a constinit BoolFlag,
+// TextFlag, IntFlag or TextListFlag whose `spec` a command's table lists in
+// `defined`, and whose Value() the actions read. Flags made while a program
+// runs (the help flag, the completion commands' flags) live in the table's
+// `added`.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,43 +20,142 @@
 namespace vo::cli {
 
 struct CommandSpec;
+struct CompletionContext;
+struct Completions;
+
+// Offers the values of a flag, or the positional words of a command.
+using Completer = Completions (*)(const CompletionContext& context);
+
+enum class FlagKind { kBool, kText, kInt, kTextList };
 
 struct FlagSpec {
-  std::string_view name;
-  std::string_view shorthand;  // empty or exactly one byte
-  std::string usage;
-  bool value = false;
-  std::string_view defaultText;
-  std::string_view noOptDefault;
-  bool changed = false;
+  // The definition.
+  std::string_view name = {};
+  std::string_view shorthand = {};  // empty or exactly one byte
+  std::string_view usage = {};
+  FlagKind kind = FlagKind::kBool;
+  std::string_view defaultText = {};  // a bool's "true"/"false", a text's default
+  std::int64_t defaultNumber = 0;
+  std::string_view noOptDefault = {};  // "true" for a bool; value flags take a word
   bool hidden = false;
+  bool persistent = false;  // inherited by every command below its own
   bool autoAdded = false;
+  Completer valueCompleter = nullptr;
+
+  // What a run sets; ResetFlags puts the defaults back.
+  bool changed = false;
+  bool value = false;
+  std::string_view text = {};
+  std::int64_t number = 0;
+  Words items = {};
+};
+
+struct FlagOptions {
+  bool persistent = false;
+  bool hidden = false;
+  Completer valueCompleter = nullptr;
+};
+
+constexpr FlagSpec MakeFlagSpec(FlagKind kind, std::string_view name, std::string_view shorthand,
+                                std::string_view usage, FlagOptions options) {
+  FlagSpec spec;
+  spec.name = name;
+  spec.shorthand = shorthand;
+  spec.usage = usage;
+  spec.kind = kind;
+  spec.hidden = options.hidden;
+  spec.persistent = options.persistent;
+  spec.valueCompleter = options.valueCompleter;
+  return spec;
+}
+
+// Typed handles: a definition gives one, and an action reads its value
+// through it, so a misspelled flag name cannot reach a run.
+struct BoolFlag {
+  FlagSpec spec;
+  constexpr BoolFlag(std::string_view name, std::string_view shorthand, bool defaultValue, std::string_view usage,
+                     FlagOptions options = {})
+      : spec(MakeFlagSpec(FlagKind::kBool, name, shorthand, usage, options)) {
+    spec.defaultText = defaultValue ? "true" : "false";
+    spec.noOptDefault = "true";
+    spec.value = defaultValue;
+  }
+  bool Value() const { return spec.value; }
+};
+
+struct TextFlag {
+  FlagSpec spec;
+  constexpr TextFlag(std::string_view name, std::string_view shorthand, std::string_view defaultValue,
+                     std::string_view usage, FlagOptions options = {})
+      : spec(MakeFlagSpec(FlagKind::kText, name, shorthand, usage, options)) {
+    spec.defaultText = defaultValue;
+    spec.text = defaultValue;
+  }
+  std::string_view Value() const { return spec.text; }
+};
+
+struct IntFlag {
+  FlagSpec spec;
+  constexpr IntFlag(std::string_view name, std::string_view shorthand, std::int64_t defaultValue,
+                    std::string_view usage, FlagOptions options = {})
+      : spec(MakeFlagSpec(FlagKind::kInt, name, shorthand, usage, options)) {
+    spec.defaultNumber = defaultValue;
+    spec.number = defaultValue;
+  }
+  std::int64_t Value() const { return spec.number; }
+};
+
+// Repeatable, and each occurrence may hold several items separated by commas.
+struct TextListFlag {
+  FlagSpec spec;
+  constexpr TextListFlag(std::string_view name, std::string_view shorthand, std::string_view usage,
+                         FlagOptions options = {})
+      : spec(MakeFlagSpec(FlagKind::kTextList, name, shorthand, usage, options)) {}
+  const Words& Value() const { return spec.items; }
 };
 
 struct FlagTable {
-  // In ascending byte order of name, which listings rely on: add flags only
+  // The constant definitions, in any order.
+  std::span<FlagSpec* const> defined = {};
+  // Flags made at run time, in ascending byte order of name: add them only
   // through DefineBoolFlag, which inserts each in its place.
-  std::vector<FlagSpec> flags;
-  Words positionalWords;
+  std::vector<FlagSpec> added = {};
+  // The table of the command above, whose persistent flags apply here too;
+  // set when the command is linked into a tree.
+  FlagTable* parent = nullptr;
+  Words positionalWords = {};
+  std::string helpUsage = {};  // the text the help flag's usage views
 };
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string usage);
+                    std::string_view usage);
 void AddHelpToFlags(CommandSpec& command);
 
 // Puts the table back as its definitions left it: the help flag that
 // AddHelpToFlags added is gone, every value is its default again, no flag is
 // marked changed and no positional word is kept.
 void ResetFlags(FlagTable& table);
+void ResetFlag(FlagSpec& flag);
 
+// The table's own flags, then the persistent flags of the tables above it.
 FlagSpec* FlagByName(FlagTable& table, std::string_view name);
 FlagSpec* FlagByShorthand(FlagTable& table, char shorthand);
+
+// The table's own flags in ascending byte order of name.
+std::vector<FlagSpec*> OwnFlags(const FlagTable& table);
+// The persistent flags of the tables above, in ascending byte order of name;
+// a flag that the table or a nearer table defines by the same name hides it.
+std::vector<FlagSpec*> InheritedFlags(const FlagTable& table);
 
 // Sets flag values and collects positionalWords; stops at the first error.
 MaybeError ParseFlagWords(FlagTable& table, const Words& words);
 
-// The name of this program's own boolean conversion, as error causes show it.
+// "-h, --help" for a flag with a shorthand, "--name" otherwise.
+std::string DisplayForm(const FlagSpec& flag);
+
+// The names of this program's own conversions, as error causes show them.
 inline constexpr std::string_view kBoolConversionName = "ParseBoolText";
+inline constexpr std::string_view kIntConversionName = "ParseIntText";
 
 // "true"/"false" spellings that flags and settings accept; other texts give nothing.
 enum class BoolText { kTrue, kFalse, kInvalid };

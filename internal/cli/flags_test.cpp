@@ -92,10 +92,11 @@ TEST_F(ParseFlagWordsTest, ChangedOnlyAfterAnAcceptedValue) {
 }
 
 TEST_F(ParseFlagWordsTest, TableListsByNameAndLooksUpExactly) {
-  ASSERT_EQ(table.flags.size(), 3u);
-  EXPECT_EQ(table.flags[0].name, "help");
-  EXPECT_EQ(table.flags[1].name, "no-descriptions");
-  EXPECT_EQ(table.flags[2].name, "verbose");
+  std::vector<FlagSpec*> listed = OwnFlags(table);
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0]->name, "help");
+  EXPECT_EQ(listed[1]->name, "no-descriptions");
+  EXPECT_EQ(listed[2]->name, "verbose");
   EXPECT_EQ(FlagByShorthand(table, 'v')->name, "verbose");
   EXPECT_EQ(FlagByShorthand(table, 'n'), nullptr);
   EXPECT_EQ(FlagByName(table, "Help"), nullptr);

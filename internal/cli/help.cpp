@@ -9,8 +9,49 @@ namespace vo::cli {
 
 namespace {
 
+bool AnyShown(const std::vector<FlagSpec*>& flags) {
+  return std::any_of(flags.begin(), flags.end(), [](const FlagSpec* flag) { return !flag->hidden; });
+}
+
 bool HasFlagsToShow(const FlagTable& table) {
-  return std::any_of(table.flags.begin(), table.flags.end(), [](const FlagSpec& flag) { return !flag.hidden; });
+  auto shown = [](const FlagSpec& flag) { return !flag.hidden; };
+  return std::any_of(table.defined.begin(), table.defined.end(), [&](const FlagSpec* flag) { return shown(*flag); }) ||
+         std::any_of(table.added.begin(), table.added.end(), shown);
+}
+
+// The word after a value flag's name that says what it takes.
+std::string_view TypeWord(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::kText:
+      return " string";
+    case FlagKind::kInt:
+      return " int";
+    case FlagKind::kTextList:
+      return " strings";
+    case FlagKind::kBool:
+      break;
+  }
+  return {};
+}
+
+// " (default …)" when the default is worth showing: a bool's true, a
+// text that is not empty, a number that is not 0; lists start empty.
+std::string DefaultNote(const FlagSpec& flag) {
+  std::string shown;
+  switch (flag.kind) {
+    case FlagKind::kBool:
+      if (!flag.defaultText.empty() && flag.defaultText != "false") shown = flag.defaultText;
+      break;
+    case FlagKind::kText:
+      if (!flag.defaultText.empty()) shown = QuoteText(flag.defaultText);
+      break;
+    case FlagKind::kInt:
+      if (flag.defaultNumber != 0) shown = std::to_string(flag.defaultNumber);
+      break;
+    case FlagKind::kTextList:
+      break;
+  }
+  return shown.empty() ? shown : " (default " + shown + ")";
 }
 
 std::string UseLine(const CommandSpec& command) {
@@ -32,7 +73,7 @@ constexpr size_t kMinimumNameWidth = 11;
 // Hidden children count toward the width even though they are not listed.
 size_t NameWidth(const CommandSpec& command) {
   size_t width = kMinimumNameWidth;
-  for (const CommandSpec* child : command.children) width = std::max(width, child->Name().size());
+  ForEachChild(command, [&](const CommandSpec& child) { width = std::max(width, child.Name().size()); });
   return width;
 }
 
@@ -60,11 +101,12 @@ void AppendAliases(std::string& text, const CommandSpec& command) {
 
 }  // namespace
 
-std::string RenderFlagList(const FlagTable& table) {
-  // The table is in order of name already.
+std::string RenderFlagList(const FlagTable& table) { return RenderFlagList(OwnFlags(table)); }
+
+std::string RenderFlagList(const std::vector<FlagSpec*>& flags) {
   std::vector<const FlagSpec*> listed;
-  for (const FlagSpec& flag : table.flags) {
-    if (!flag.hidden) listed.push_back(&flag);
+  for (const FlagSpec* flag : flags) {
+    if (!flag->hidden) listed.push_back(flag);
   }
 
   std::vector<std::string> leftParts;
@@ -72,6 +114,7 @@ std::string RenderFlagList(const FlagTable& table) {
   for (const FlagSpec* flag : listed) {
     std::string left = flag->shorthand.empty() ? "      --" : "  -" + std::string(flag->shorthand) + ", --";
     left += flag->name;
+    left += TypeWord(flag->kind);
     longest = std::max(longest, left.size());
     leftParts.push_back(std::move(left));
   }
@@ -85,11 +128,7 @@ std::string RenderFlagList(const FlagTable& table) {
     text.append(column - leftParts[index].size(), ' ');
     text += ' ';
     text += flag.usage;
-    if (!flag.defaultText.empty() && flag.defaultText != "false") {
-      text += " (default ";
-      text += flag.defaultText;
-      text += ')';
-    }
+    text += DefaultNote(flag);
     text += '\n';
   }
   return text;
@@ -113,6 +152,11 @@ std::string RenderUsage(const CommandSpec& command) {
     text += "\n\nFlags:\n";
     text += TrimTrailingWhiteSpace(RenderFlagList(command.flags));
   }
+  std::vector<FlagSpec*> inherited = InheritedFlags(command.flags);
+  if (AnyShown(inherited)) {
+    text += "\n\nGlobal Flags:\n";
+    text += TrimTrailingWhiteSpace(RenderFlagList(inherited));
+  }
   if (hasAvailableChild) {
     text += "\n\nUse \"";
     text += command.Path();
@@ -130,7 +174,7 @@ std::string RenderHelp(const CommandSpec& command) {
     text += description;
     text += "\n\n";
   }
-  if (command.Runnable() || !command.children.empty()) text += RenderUsage(command);
+  if (command.Runnable() || ChildCount(command) > 0) text += RenderUsage(command);
   return text;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "internal/cli/command.h"
 
@@ -12,5 +13,6 @@ std::string RenderHelp(const CommandSpec& command);
 std::string RenderUsage(const CommandSpec& command);
 // One line per listed flag, each ending with a newline.
 std::string RenderFlagList(const FlagTable& table);
+std::string RenderFlagList(const std::vector<FlagSpec*>& flags);
 
 }  // namespace vo::cli

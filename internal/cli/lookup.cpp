@@ -37,6 +37,15 @@ void ScanCommandWords(const Words& words, FlagTable& table, Visit visit) {
   }
 }
 
+// A root with subcommands to offer and no rule of its own takes no word that
+// names none of them; every other command without a rule takes any words.
+MaybeError CheckLegacyRule(CommandSpec& target, const Words& words) {
+  if (target.parent != nullptr || target.argsRule || !target.HasAvailableChild()) return std::nullopt;
+  std::optional<std::string_view> first = FirstCommandWord(words, target.flags);
+  if (!first) return std::nullopt;
+  return ArgsNone().Check(target, Words{*first});
+}
+
 }  // namespace
 
 Words CommandWords(const Words& words, FlagTable& table) {
@@ -79,14 +88,17 @@ LookupResult FindCommand(CommandSpec& command, Words words) {
       return child->Name() == *candidate ||
              std::find(child->aliases.begin(), child->aliases.end(), *candidate) != child->aliases.end();
     };
-    auto match = std::find_if(current->children.begin(), current->children.end(), named);
-    if (match == current->children.end()) break;
-    CommandSpec* next = *match;
+    CommandSpec* next = nullptr;
+    ForEachChild(*current, [&](CommandSpec& child) {
+      if (next == nullptr && named(&child)) next = &child;
+    });
+    if (next == nullptr) break;
     next->calledAs = *candidate;
     RemoveCommandWord(words, current->flags, *candidate);
     current = next;
   }
-  return LookupResult{current, std::move(words)};
+  MaybeError error = CheckLegacyRule(*current, words);
+  return LookupResult{current, std::move(words), std::move(error)};
 }
 
 }  // namespace vo::cli

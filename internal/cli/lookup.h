@@ -23,10 +23,12 @@ void RemoveCommandWord(Words& words, FlagTable& table, std::string_view candidat
 struct LookupResult {
   CommandSpec* target;
   Words words;  // the words left for the target: its flags and positional arguments
+  MaybeError error;
 };
 
-// Follows exact names and aliases from `command` down. The target has no
-// argument rule check here: commands without a rule accept any words.
+// Follows exact names and aliases from `command` down. A root that has
+// available children and no argument rule fails on a word that names none
+// of them; other commands without a rule accept any words.
 LookupResult FindCommand(CommandSpec& command, Words words);
 
 }  // namespace vo::cli

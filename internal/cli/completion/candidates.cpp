@@ -25,8 +25,8 @@ bool HasFlagForm(std::string_view word) {
   return (word.size() >= 3 && word.starts_with("--")) || (word.size() >= 2 && word[0] == '-' && word[1] != '-');
 }
 
+// Own flags first, then inherited ones: the table's lookups search both.
 FlagSpec* LookUpFlag(CommandSpec& command, std::string_view name) {
-  // No flag of this tree is inherited, so the command's own table is all.
   if (name.size() == 1) {
     FlagSpec* flag = FlagByShorthand(command.flags, name[0]);
     if (flag == nullptr) return nullptr;
@@ -35,8 +35,11 @@ FlagSpec* LookUpFlag(CommandSpec& command, std::string_view name) {
   return FlagByName(command.flags, name);
 }
 
-bool AnyFlagChanged(const FlagTable& table) {
-  return std::any_of(table.flags.begin(), table.flags.end(), [](const FlagSpec& flag) { return flag.changed; });
+bool AnyOwnFlagChanged(const FlagTable& table) {
+  auto changed = [](const FlagSpec& flag) { return flag.changed; };
+  return std::any_of(table.defined.begin(), table.defined.end(),
+                     [&](const FlagSpec* flag) { return changed(*flag); }) ||
+         std::any_of(table.added.begin(), table.added.end(), changed);
 }
 
 CandidateResult Failure(CommandSpec& target, Error error) {
@@ -88,11 +91,14 @@ bool CompletesFlagName(const ValueFlagResult& valueFlag, bool flagCompletion) {
          word.find('=') == std::string_view::npos;
 }
 
-// The flags not given yet whose long or short form begins with `word`.
+// The flags not given yet whose long or short form begins with `word`:
+// the inherited ones, then the command's own.
 CandidateResult FlagNameCompletion(CommandSpec& target, std::string_view word) {
   CandidateResult result = NoCandidates(target, DirectiveNoFileComp);
-  for (const FlagSpec& flag : target.flags.flags) {
-    if (!flag.changed) FlagNameCandidates(flag, word, result.candidates);
+  for (std::vector<FlagSpec*> group : {InheritedFlags(target.flags), OwnFlags(target.flags)}) {
+    for (const FlagSpec* flag : group) {
+      if (!flag->changed) FlagNameCandidates(*flag, word, result.candidates);
+    }
   }
   if (result.candidates.size() == 1 && result.candidates.front().ends_with('=')) result.directive = DirectiveNoSpace;
   return result;
@@ -111,31 +117,57 @@ void AppendSubcommands(CommandSpec& target, std::string_view toComplete, Candida
   }
 }
 
-// A positional word, or the value of a flag: subcommands while the line
-// holds neither, then what the target's argsCompleter offers.
-CandidateResult ArgumentCompletion(CommandSpec& target, const ValueFlagResult& valueFlag, bool flagCompletion) {
+void AppendCompletions(Completer completer, const CompletionContext& context, CandidateResult& result) {
+  Completions completions = completer(context);
+  for (std::string& candidate : completions.candidates) result.candidates.push_back(std::move(candidate));
+  result.directive = completions.directive;
+}
+
+// The accepted words that begin with `toComplete`, for the first positional
+// word only; no files either way.
+void AppendValidArgs(const CommandSpec& target, const Words& positional, std::string_view toComplete,
+                     CandidateResult& result) {
+  result.directive = DirectiveNoFileComp;
+  if (!positional.empty()) return;
+  for (std::string_view word : target.validArgs) {
+    if (word.starts_with(toComplete)) result.candidates.emplace_back(word);
+  }
+}
+
+// A positional word, or the value of a flag: the flag's value completer;
+// else subcommands while the line holds neither positional words nor own
+// flags, then the accepted words or what the target's argsCompleter offers.
+CandidateResult ArgumentCompletion(CommandSpec& target, const ValueFlagResult& valueFlag, bool flagCompletion,
+                                   const Environment& env) {
   CandidateResult result = NoCandidates(target, DirectiveDefault);
   const Words& positional = target.flags.positionalWords;
+  const CompletionContext context{target, positional, valueFlag.toComplete, env};
   if (valueFlag.valueFlag != nullptr) {
-    // No flag of this tree completes its values.
-    if (flagCompletion) return result;
-  } else if (positional.empty() && !AnyFlagChanged(target.flags)) {
+    if (flagCompletion) {
+      if (valueFlag.valueFlag->valueCompleter != nullptr) {
+        AppendCompletions(valueFlag.valueFlag->valueCompleter, context, result);
+      }
+      return result;
+    }
+  } else if (positional.empty() && !AnyOwnFlagChanged(target.flags)) {
     AppendSubcommands(target, valueFlag.toComplete, result);
   }
-  if (target.argsCompleter != nullptr) {
-    Completions completions = target.argsCompleter(target, positional, valueFlag.toComplete);
-    for (std::string& candidate : completions.candidates) result.candidates.push_back(std::move(candidate));
-    result.directive = completions.directive;
+  if (!target.validArgs.empty()) {
+    AppendValidArgs(target, positional, valueFlag.toComplete, result);
+  } else if (target.argsCompleter != nullptr) {
+    AppendCompletions(target.argsCompleter, context, result);
   }
   return result;
 }
 
 }  // namespace
 
-CandidateResult ComputeCandidates(CommandSpec& root, const Words& words) {
+CandidateResult ComputeCandidates(CommandSpec& root, const Words& words, const Environment& env) {
   std::string_view wordToComplete = words.back();
-  LookupResult lookup = FindCommand(root, Words(words.begin(), words.end() - 1));
+  Words preceding(words.begin(), words.end() - 1);
+  LookupResult lookup = FindCommand(root, preceding);
   CommandSpec& target = *lookup.target;
+  if (lookup.error) return Failure(target, MakeError("unable to find a command for arguments: " + ListText(preceding)));
   AddHelpToFlags(target);
 
   ValueFlagResult valueFlag = FindValueFlag(target, lookup.words, wordToComplete);
@@ -147,7 +179,7 @@ CandidateResult ComputeCandidates(CommandSpec& root, const Words& words) {
   }
   if (HelpWasGiven(target.flags)) return NoCandidates(target, DirectiveNoFileComp);
   if (CompletesFlagName(valueFlag, parse.flagCompletion)) return FlagNameCompletion(target, valueFlag.toComplete);
-  return ArgumentCompletion(target, valueFlag, parse.flagCompletion);
+  return ArgumentCompletion(target, valueFlag, parse.flagCompletion, env);
 }
 
 Error FlagNotSupported(std::string_view commandName, std::string_view flagName) {
@@ -159,7 +191,7 @@ Error FlagNotSupported(std::string_view commandName, std::string_view flagName) 
   return Error{ErrorKind::kFlagNotSupported, std::move(message)};
 }
 
-Completions NoFileCandidates(CommandSpec&, const Words&, std::string_view) { return {{}, DirectiveNoFileComp}; }
+Completions NoFileCandidates(const CompletionContext&) { return {{}, DirectiveNoFileComp}; }
 
 ValueFlagResult FindValueFlag(CommandSpec& targetCommand, const Words& remaining, std::string_view toComplete) {
   ValueFlagResult result{nullptr, remaining, toComplete, std::nullopt};
@@ -200,13 +232,13 @@ void FlagNameCandidates(const FlagSpec& flag, std::string_view toComplete, std::
   std::string longForm = "--";
   longForm += flag.name;
   if (std::string_view(longForm).starts_with(toComplete)) {
-    candidates.push_back(longForm + '\t' + flag.usage);
+    candidates.push_back(longForm + '\t' + std::string(flag.usage));
   }
   if (!flag.shorthand.empty()) {
     std::string shortForm = "-";
     shortForm += flag.shorthand;
     if (std::string_view(shortForm).starts_with(toComplete)) {
-      candidates.push_back(shortForm + '\t' + flag.usage);
+      candidates.push_back(shortForm + '\t' + std::string(flag.usage));
     }
   }
 }

@@ -23,7 +23,7 @@ struct CandidateResult {
 // `root` the command that the words before it name. Like a run, this adds
 // the help flag to that command and parses its flags, so their values and
 // `changed` marks are those of the request's words afterwards.
-CandidateResult ComputeCandidates(CommandSpec& root, const Words& words);
+CandidateResult ComputeCandidates(CommandSpec& root, const Words& words, const Environment& env);
 
 struct ValueFlagResult {
   FlagSpec* valueFlag = nullptr;
@@ -43,6 +43,6 @@ void FlagNameCandidates(const FlagSpec& flag, std::string_view toComplete, std::
 Error FlagNotSupported(std::string_view commandName, std::string_view flagName);
 
 // The argsCompleter of commands whose words are no files: nothing to offer.
-Completions NoFileCandidates(CommandSpec& command, const Words& positional, std::string_view toComplete);
+Completions NoFileCandidates(const CompletionContext& context);
 
 }  // namespace vo::cli::completion

@@ -25,7 +25,7 @@ void ExpectCandidates(std::span<const ComputeCase> cases) {
     for (std::string_view word : c.words) shown += " [" + std::string(word) + "]";
     SCOPED_TRACE(shown);
     FixtureTree tree;
-    CandidateResult result = ComputeCandidates(tree.root, c.words);
+    CandidateResult result = ComputeCandidates(tree.root, c.words, Environment());
     EXPECT_EQ(result.candidates, c.candidates);
     EXPECT_EQ(result.directive, c.directive);
     EXPECT_EQ(result.error ? result.error->message : "", c.error);
@@ -112,7 +112,7 @@ TEST(ComputeCandidatesTest, HelpOrABadFlagEndsTheRequest) {
 
 TEST(ComputeCandidatesTest, AMissingFlagKeepsItsKindAndTarget) {
   FixtureTree tree;
-  CandidateResult result = ComputeCandidates(tree.root, {"--nope="});
+  CandidateResult result = ComputeCandidates(tree.root, {"--nope="}, Environment());
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->kind, ErrorKind::kFlagNotSupported);
   EXPECT_EQ(result.targetCommand, &tree.root);

@@ -1,5 +1,7 @@
 #include "internal/cli/completion/command.h"
 
+#include <algorithm>
+
 #include "internal/cli/completion/candidates.h"
 #include "internal/cli/completion/settings.h"
 #include "internal/cli/lookup.h"
@@ -54,10 +56,14 @@ void AttachCompletionCommand(CommandSpec& root, const Words& args, CompletionCom
   AttachChild(root, completion);
 
   LookupResult lookup = FindCommand(root, args);
-  bool atCompletion = lookup.target == &completion;
-  bool requestAboutCompletion =
-      lookup.target->Name() == kRequestCommandName && lookup.words.size() >= 2 && lookup.words.front() == "completion";
-  if (!atCompletion && !requestAboutCompletion) {
+  bool atCompletion = !lookup.error && lookup.target == &completion;
+  bool requestAboutCompletion = !lookup.error && lookup.target->Name() == kRequestCommandName &&
+                                lookup.words.size() >= 2 && lookup.words.front() == "completion";
+  // Beside other commands, completion is one of them in every run; alone
+  // under the root, it would keep the root from taking any words.
+  bool besideOthers = std::any_of(root.subcommands.begin(), root.subcommands.end(),
+                                  [](const CommandSpec* child) { return child->Available(); });
+  if (!atCompletion && !requestAboutCompletion && !besideOthers) {
     DetachChild(root, completion);
     return;
   }

@@ -31,7 +31,7 @@ void BuildRequestCommand(CommandSpec& command) {
 // Alone under the root, the request command would make the root a parent
 // of subcommands; without it the root accepts any positional words.
 void DetachLoneRequestCommand(CommandSpec& root, CommandSpec& requestCommand) {
-  if (root.children.size() == 1 && root.children.front() == &requestCommand) DetachChild(root, requestCommand);
+  if (ChildCount(root) == 1 && root.children.front() == &requestCommand) DetachChild(root, requestCommand);
 }
 
 // One answer line: the value (up to the first TAB, or an active-help
@@ -55,14 +55,14 @@ void AttachCompletionRequestCommand(CommandSpec& root, const Words& args, Reques
   BuildRequestCommand(request);
   AttachChild(root, request);
   LookupResult lookup = FindCommand(root, args);
-  if (lookup.target->Name() != kRequestCommandName) DetachChild(root, request);
+  if (lookup.error || lookup.target->Name() != kRequestCommandName) DetachChild(root, request);
 }
 
 MaybeError AnswerRequest(CommandSpec& requestCommand, const Words& words, RunContext& context) {
   // Settings are named after the root, which the request may leave below.
   CommandSpec& root = requestCommand.Root();
   DetachLoneRequestCommand(root, requestCommand);
-  CandidateResult result = ComputeCandidates(root, words);
+  CandidateResult result = ComputeCandidates(root, words, context.env);
   if (result.error) LogCompletionError(context, result.error->message);
 
   bool descriptions = requestCommand.calledAs != kRequestCommandNoDescriptions &&

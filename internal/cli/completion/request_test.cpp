@@ -161,7 +161,7 @@ constexpr ShownCase kShownCases[] = {
 
 #undef REPLACED
 
-Completions GivenTexts(CommandSpec&, const Words&, std::string_view) {
+Completions GivenTexts(const CompletionContext&) {
   Completions completions;
   completions.directive = DirectiveNoFileComp;
   for (const ShownCase& row : kShownCases) completions.candidates.emplace_back(row.given);

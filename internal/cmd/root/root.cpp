@@ -1,14 +1,29 @@
 #include "internal/cmd/root/root.h"
 
+#include <array>
+
 #include "internal/cli/dispatch.h"
 
 namespace vo::root {
 
+namespace {
+
+// The commands under the root, one `&command,` per line; the size counts them.
+constinit std::array<cli::CommandSpec*, 0> kCommands = {};
+
+}  // namespace
+
 constinit cli::CommandSpec rootCmd{
     .use = "vo",
     .shortText = "Multi-cloud CLI, like jt for cloud providers",
+    .subcommands = kCommands,
 };
 
-cli::MaybeError Execute(cli::RunContext& context) { return cli::ExecuteRoot(rootCmd, context).error; }
+cli::CommandSpec& Tree() {
+  cli::LinkTree(rootCmd);
+  return rootCmd;
+}
+
+cli::MaybeError Execute(cli::RunContext& context) { return cli::ExecuteRoot(Tree(), context).error; }
 
 }  // namespace vo::root

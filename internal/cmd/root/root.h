@@ -1,4 +1,5 @@
-// The program's own command tree: the root command `vo`.
+// The program's own command tree: the root command `vo` and the commands
+// under it.
 #pragma once
 
 #include "internal/cli/command.h"
@@ -8,7 +9,11 @@ namespace vo::root {
 
 extern constinit cli::CommandSpec rootCmd;
 
-// Runs the dispatcher on rootCmd; gives its error, if any.
+// The whole tree, linked and ready to run: main, the manual page, the
+// fuzzers and the tests all take it from here.
+cli::CommandSpec& Tree();
+
+// Runs the dispatcher on the tree; gives its error, if any.
 cli::MaybeError Execute(cli::RunContext& context);
 
 }  // namespace vo::root

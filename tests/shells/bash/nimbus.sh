@@ -163,10 +163,30 @@ tab_sorted 'nimbus storage upload sub/' '-o filenames' sub/d.json
 tab_sorted 'nimbus storage download ' '-o filenames' logs.d sub
 tab_sorted 'nimbus storage download l' '-o filenames' logs.d
 
+# --- the framework's own commands, and its settings named after the program --
+tab 'nimbus completion ' '+o default' \
+    'bash        (Generate the autocompletion script for bash)' \
+    'fish        (Generate the autocompletion script for fish)' \
+    'powershell  (Generate the autocompletion script for powershell)' \
+    'zsh         (Generate the autocompletion script for zsh)'
+NIMBUS_COMPLETION_DESCRIPTIONS=0 tab 'nimbus vm ' '+o default' list start stop
+
 # --- the script without descriptions ----------------------------------------
 load_script --no-descriptions
 tab 'nimbus ' '+o default' completion config instance storage version
 tab 'nimbus instance list --region=' '+o default' eu-west-1 us-east-1 us-west-2
 tab 'nimbus instance start web-2 ' '+o default' web-1 db-1
+
+# --- loaded on demand by bash-completion, from a file named after the program -
+mkdir -p "$WORK/user/completions"
+"$VO_BIN" completion bash > "$WORK/user/completions/nimbus"
+complete -r nimbus
+# The script asks at load whether compopt is a builtin.
+unset -f compopt
+BASH_COMPLETION_USER_DIR=$WORK/user _completion_loader nimbus
+expect_eq "loaded on demand: registration" \
+    "complete -o default -F __start_nimbus nimbus" "$(complete -p nimbus 2>&1)"
+shadow_compopt
+tab 'nimbus in' '+o default' instance
 
 finish

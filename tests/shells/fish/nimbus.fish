@@ -128,6 +128,20 @@ expect "'config set region ' offers nothing, not even file names" "" (offers 'ni
 expect "FilterFileExt: fish offers all file names" (lines $all_files) (offers 'nimbus storage upload ')
 expect "FilterDirs: fish offers all file names" (lines $all_files) (offers 'nimbus storage download ')
 
+# --- the framework's own commands, and its settings named after the program --
+expect "'nimbus completion f' offers fish" fish\t"Generate the autocompletion script for fish" \
+    (offers 'nimbus completion f')
+set -lx NIMBUS_COMPLETION_DESCRIPTIONS false
+expect "NIMBUS_COMPLETION_DESCRIPTIONS=false drops the descriptions" (lines list start stop) (offers 'nimbus vm ')
+set -e NIMBUS_COMPLETION_DESCRIPTIONS
+
+# --- autoloaded from fish_complete_path as nimbus.fish -----------------------
+mkdir -p $work/autoload
+nimbus completion fish >$work/autoload/nimbus.fish
+expect "the script works when fish autoloads it as nimbus.fish" \
+    (lines list\t"List instances" start\t"Start instances" stop\t"Stop instances") \
+    (fish --no-config -c "set fish_complete_path $work/autoload; complete -C 'nimbus vm '" | string collect --allow-empty)
+
 # --- the script without descriptions ----------------------------------------
 nimbus completion fish --no-descriptions | source
 expect "no descriptions: 'nimbus '" (lines completion config instance storage version) (offers 'nimbus ')

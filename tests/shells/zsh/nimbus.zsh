@@ -42,13 +42,23 @@ mkdir -p $files/sub $files/logs.d $work/home $work/bin
 # The program under its own name, alone on PATH with the system's tools.
 ln -s $nimbus $work/bin/nimbus
 
-# session_start NAME [RENDER_FLAG]: an interactive zsh in $files with the
-# script of `nimbus completion zsh [RENDER_FLAG]` loaded.
+# session_start NAME HOW [RENDER_FLAG]: an interactive zsh in $files with the
+# script of `nimbus completion zsh [RENDER_FLAG]` loaded. HOW is "source"
+# (sourced after compinit) or "fpath" (saved as _nimbus in a folder on fpath
+# before compinit, and found there by its first line).
 session_start() {
-  local zdotdir=$work/$1
+  local zdotdir=$work/$1 load
   mkdir -p $zdotdir
-  print -r -- "autoload -U compinit; compinit -u -d ${(q)zdotdir}/zcompdump
-source <(nimbus completion zsh ${2-})
+  if [[ $2 == fpath ]]; then
+    mkdir -p $zdotdir/functions
+    $nimbus completion zsh ${3-} > $zdotdir/functions/_nimbus
+    load="fpath=(${(q)zdotdir}/functions \$fpath)
+autoload -U compinit; compinit -u -d ${(q)zdotdir}/zcompdump"
+  else
+    load="autoload -U compinit; compinit -u -d ${(q)zdotdir}/zcompdump
+source <(nimbus completion zsh ${3-})"
+  fi
+  print -r -- "$load
 LISTMAX=0
 unset zle_bracketed_paste
 unsetopt PROMPT_SP BEEP
@@ -127,7 +137,7 @@ tab() {
     fail "${(q+)keys}: an error reached the terminal" "${(q+)before}"
 }
 
-session_start desc
+session_start desc source
 
 # --- commands: names, aliases, the hidden one ------------------------------
 tab "nimbus $TAB" 'nimbus ' \
@@ -214,10 +224,19 @@ tab "nimbus storage download s$TAB" 'nimbus storage download sub/'
 session_stop
 
 # --- the script without descriptions ----------------------------------------
-session_start nodesc --no-descriptions
+session_start nodesc source --no-descriptions
 tab "nimbus $TAB" 'nimbus ' 'completion config instance storage version'
 tab "nimbus instance list --region=$TAB" 'nimbus instance list --region=' 'eu-west-1 us-east-1 us-west-2'
 tab "nimbus instance start web-2 $TAB" 'nimbus instance start web-2 ' 'db-1 web-1'
+session_stop
+
+# --- the script found on fpath ------------------------------------------------
+session_start autoloaded fpath
+tab "nimbus vm $TAB" 'nimbus vm ' \
+  'list -- List instances' \
+  'start -- Start instances' \
+  'stop -- Stop instances'
+tab "nimbus instance list --region=e$TAB" 'nimbus instance list --region=eu-west-1 '
 session_stop
 
 if (( failures )); then

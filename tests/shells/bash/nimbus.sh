@@ -22,25 +22,17 @@ mkdir -p "$WORK/files/sub" "$WORK/files/logs.d"
 touch "$WORK/files/a.json" "$WORK/files/b.yaml" "$WORK/files/c.txt" "$WORK/files/sub/d.json"
 cd "$WORK/files" || exit 1
 
-# tab LINE COMPOPT REPLY...: one TAB on LINE; the COMPREPLY in order, and
-# the compopt calls joined by "," (empty for none).
+# tab [--sorted] LINE COMPOPT REPLY...: one TAB on LINE; the COMPREPLY in
+# order (with --sorted in any order, for file names), and the compopt calls
+# joined by "," (empty for none).
 tab()
 {
+    local check=expect_reply
+    [[ $1 != --sorted ]] || { check=expect_reply_sorted; shift; }
     local line=$1 compopts=$2
     shift 2
     complete_at "$line"
-    expect_reply "$(shown "$line")<TAB>" "$@"
-    expect_eq "$(shown "$line")<TAB>: compopt calls" "$compopts" "$(IFS=,; echo "${COMPOPT_CALLS[*]}")"
-}
-
-# tab_sorted LINE COMPOPT REPLY...: the same for lists that come in no fixed
-# order (file names).
-tab_sorted()
-{
-    local line=$1 compopts=$2
-    shift 2
-    complete_at "$line"
-    expect_reply_sorted "$(shown "$line")<TAB>" "$@"
+    "$check" "$(shown "$line")<TAB>" "$@"
     expect_eq "$(shown "$line")<TAB>: compopt calls" "$compopts" "$(IFS=,; echo "${COMPOPT_CALLS[*]}")"
 }
 
@@ -116,7 +108,7 @@ tab 'nimbus instance start -- w' '+o default' \
     'web-2  (web server, stopped)'
 
 # --- the instance list named by NIMBUS_DATA -------------------------------
-tab_sorted 'nimbus instance start ' '+o default' \
+tab --sorted 'nimbus instance start ' '+o default' \
     'db-1   (database)' \
     'web-1  (web server, running)' \
     'web-2  (web server, stopped)'
@@ -124,7 +116,7 @@ tab 'nimbus instance start -r eu-west-1 ' '+o default' eu-web-1
 tab 'nimbus --region eu-west-1 instance start ' '+o default' eu-web-1
 tab 'nimbus instance stop --region=us-west-2 ' '+o default'
 # Names already given are not offered again.
-tab_sorted 'nimbus instance start web-1 ' '+o default' \
+tab --sorted 'nimbus instance start web-1 ' '+o default' \
     'db-1   (database)' \
     'web-2  (web server, stopped)'
 tab 'nimbus vm start web-1 db-1 w' '+o default' web-2
@@ -157,11 +149,11 @@ tab 'nimbus config set ' '+o default' output profile region
 tab 'nimbus config set p' '+o default' profile
 tab 'nimbus config set region ' '+o default'
 # FilterFileExt: only *.json and *.yaml files, and folders.
-tab_sorted 'nimbus storage upload ' '-o filenames' a.json b.yaml logs.d sub
-tab_sorted 'nimbus storage upload sub/' '-o filenames' sub/d.json
+tab --sorted 'nimbus storage upload ' '-o filenames' a.json b.yaml logs.d sub
+tab --sorted 'nimbus storage upload sub/' '-o filenames' sub/d.json
 # FilterDirs: folders only.
-tab_sorted 'nimbus storage download ' '-o filenames' logs.d sub
-tab_sorted 'nimbus storage download l' '-o filenames' logs.d
+tab --sorted 'nimbus storage download ' '-o filenames' logs.d sub
+tab --sorted 'nimbus storage download l' '-o filenames' logs.d
 
 # --- the framework's own commands, and its settings named after the program --
 tab 'nimbus completion ' '+o default' \

@@ -1,25 +1,28 @@
-// The whole program in-process: ExecuteRoot on rootCmd over arbitrary
-// argument words and arbitrary completion settings, with both streams in
-// memory, as main runs it. Checked on every run:
+// The whole program in-process: ExecuteRoot on a program's tree (FuzzedTree,
+// one target per program) over arbitrary argument words and arbitrary
+// completion settings, with both streams in memory, as main runs it.
+// Checked on every run:
 //   - the status is 0 or 1, and the process is never told to exit;
 //   - status 1: standard output is empty; standard error is "Error: " and the
 //     message, the usage text, an empty line, and the bare message;
 //   - a completion request with status 0: zero or more candidate lines, then
-//     one directive line (":" and the decimal digits of a directive this tree
-//     gives), every line ending in a line feed; no candidate line starts or
+//     one directive line (":" and the decimal digits of a directive), every
+//     line ending in a line feed; no candidate line starts or
 //     ends in white space, and with descriptions switched off none holds a
 //     TAB; standard error is an optional error log line (then no candidates
 //     and directive 0) and the note naming the directive;
 //   - any other run with status 0: some output and nothing on standard error;
 //   - the same input run again gives the same bytes, and every command of
-//     rootCmd's tree is left as it was found: the same children under the
-//     same parents, no calledAs, no help flag added, every flag at its
-//     default and unchanged, no positional words.
+//     the tree is left as it was found: the same children under the same
+//     parents, no calledAs, no help flag added, every flag of every kind at
+//     its default and unchanged, no positional words.
 //
-// Input: one byte whose bits 0, 1 and 2 say which of VO_COMPLETION_DESCRIPTIONS,
-// VO_ACTIVE_HELP and CMDTREE_COMPLETION_DESCRIPTIONS are set, then NUL-separated
-// fields: the values of the variables that are set, in that order, and then
-// the argument words.
+// Input: one byte whose bits 0, 1 and 2 say which of PROGRAM_COMPLETION_DESCRIPTIONS,
+// PROGRAM_ACTIVE_HELP and CMDTREE_COMPLETION_DESCRIPTIONS are set (PROGRAM the
+// root's name), then NUL-separated fields: the values of the variables that
+// are set, in that order, and then the argument words. Bit 3 sets
+// PROGRAM_DATA to the test data file of the example program.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,9 +31,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fuzzed_tree.h"
+#include "internal/cli/completion/settings.h"
 #include "internal/cli/dispatch.h"
 #include "internal/cli/io.h"
-#include "internal/cmd/root/root.h"
 
 namespace {
 
@@ -38,11 +42,14 @@ using vo::fuzz::Check;
 using vo::fuzz::Compare;
 using vo::fuzz::Fail;
 
-constexpr std::string_view kVariables[] = {
-    "VO_COMPLETION_DESCRIPTIONS",
-    "VO_ACTIVE_HELP",
-    "CMDTREE_COMPLETION_DESCRIPTIONS",
-};
+constexpr std::size_t kSettingCount = 3;
+
+// The variables of the settings, named after the tree's root.
+std::vector<std::string> SettingVariables(const vo::cli::CommandSpec& root) {
+  using vo::cli::completion::EnvVarName;
+  return {EnvVarName(root.Name(), "COMPLETION_DESCRIPTIONS"), EnvVarName(root.Name(), "ACTIVE_HELP"),
+          EnvVarName(vo::cli::completion::kFrameworkName, "COMPLETION_DESCRIPTIONS")};
+}
 
 [[noreturn]] void ExitCalled(int status) {
   Fail("the run tried to end the process", "status " + std::to_string(status));
@@ -68,7 +75,7 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
       .err = &err,
       .exitProcess = ExitCalled,
   };
-  vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::root::Tree(), context);
+  vo::cli::ExecuteResult result = vo::cli::ExecuteRoot(vo::fuzz::FuzzedTree(), context);
   Run run;
   run.request = result.commandName == "__complete";
   if (result.error) run.message = result.error->message;
@@ -83,7 +90,7 @@ using TreeShape = std::vector<std::pair<const vo::cli::CommandSpec*, std::vector
 
 void CollectShape(const vo::cli::CommandSpec& command, TreeShape& shape) {
   shape.emplace_back(&command, command.children);
-  for (const vo::cli::CommandSpec* child : command.children) CollectShape(*child, shape);
+  vo::cli::ForEachChild(command, [&](const vo::cli::CommandSpec& child) { CollectShape(child, shape); });
 }
 
 TreeShape ShapeOf(const vo::cli::CommandSpec& root) {
@@ -97,13 +104,15 @@ void CheckNoRunState(const vo::cli::CommandSpec& command, const vo::cli::Command
   Check(command.parent == parent, "a command under another parent after the run", path);
   Check(command.calledAs.empty(), "calledAs left after the run", path);
   Check(command.flags.positionalWords.empty(), "positional words left after the run", path);
-  for (const vo::cli::FlagSpec& flag : command.flags.flags) {
-    Check(!flag.autoAdded, "the help flag left after the run", path);
-    Check(!flag.changed, "a changed mark left after the run", path + " --" + std::string(flag.name));
-    Check(flag.value == (flag.defaultText == "true"), "a flag value left after the run",
-          path + " --" + std::string(flag.name));
+  for (const vo::cli::FlagSpec* flag : vo::cli::OwnFlags(command.flags)) {
+    const std::string name = path + " --" + std::string(flag->name);
+    Check(!flag->autoAdded, "the help flag left after the run", path);
+    Check(!flag->changed, "a changed mark left after the run", name);
+    Check(flag->value == (flag->defaultText == "true"), "a flag value left after the run", name);
+    Check(flag->text == flag->defaultText && flag->number == flag->defaultNumber && flag->items.empty(),
+          "a flag's text, number or items left after the run", name);
   }
-  for (const vo::cli::CommandSpec* child : command.children) CheckNoRunState(*child, &command);
+  vo::cli::ForEachChild(command, [&](const vo::cli::CommandSpec& child) { CheckNoRunState(child, &command); });
 }
 
 bool IsFalseText(std::string_view text) {
@@ -149,8 +158,11 @@ void CheckAnswer(const Run& run, bool descriptionsOff) {
   }
   const std::string_view directiveLine = lines.back();
   lines.pop_back();
-  Check(directiveLine == ":0" || directiveLine == ":4", "the last line is not a directive of this tree", run.out);
-  const unsigned directive = directiveLine == ":4" ? 4 : 0;
+  const std::string_view digits = directiveLine.substr(std::min<std::size_t>(1, directiveLine.size()));
+  Check(directiveLine.starts_with(':') && !digits.empty() && digits.size() <= 2 &&
+            digits.find_first_not_of("0123456789") == std::string_view::npos && std::stoul(std::string(digits)) < 64,
+        "the last line is not a directive", run.out);
+  const unsigned directive = static_cast<unsigned>(std::stoul(std::string(digits)));
   for (std::string_view line : lines) {
     Check(!(line.starts_with(':') && line.find_first_not_of("0123456789", 1) == std::string_view::npos),
           "more than one directive line", run.out);
@@ -179,19 +191,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned present = data[0];
   std::vector<std::string_view> fields = vo::fuzz::SplitAtNul(vo::fuzz::AsText(data + 1, size - 1));
 
+  vo::cli::CommandSpec& root = vo::fuzz::FuzzedTree();
+  static const std::vector<std::string> variables = SettingVariables(root);
   std::vector<std::string> environment;
-  std::string_view settings[std::size(kVariables)];
+  std::string_view settings[kSettingCount];
   std::size_t used = 0;
-  for (std::size_t index = 0; index < std::size(kVariables); ++index) {
+  for (std::size_t index = 0; index < kSettingCount; ++index) {
     if ((present >> index & 1) == 0 || used == fields.size()) continue;
     settings[index] = fields[used++];
-    environment.push_back(std::string(kVariables[index]) + "=" + std::string(settings[index]));
+    environment.push_back(variables[index] + "=" + std::string(settings[index]));
+  }
+  if ((present >> kSettingCount & 1) != 0) {
+    environment.push_back(vo::cli::completion::EnvVarName(root.Name(), "DATA") + "=" + VO_FUZZ_DATA_FILE);
   }
   const vo::cli::Words args(fields.begin() + static_cast<std::ptrdiff_t>(used), fields.end());
   // The program's own setting decides unless it is unset or empty.
   const bool descriptionsOff = IsFalseText(settings[0].empty() ? settings[2] : settings[0]);
 
-  const vo::cli::CommandSpec& root = vo::root::Tree();
   const TreeShape before = ShapeOf(root);
   const Run run = RunOnce(args, environment);
   Check(run.status == 0 || run.status == 1, "status is neither 0 nor 1");

@@ -173,11 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FlagTable table;
   for (std::size_t index = 0; index < kFlagCount; ++index) {
     const FixtureFlag& fixture = kFixture[index];
-    vo::cli::DefineBoolFlag(table, fixture.name, fixture.shorthand, fixture.defaultValue,
-                            "usage of " + std::string(fixture.name));
+    vo::cli::DefineBoolFlag(table, fixture.name, fixture.shorthand, fixture.defaultValue, "usage");
   }
-  for (std::size_t index = 1; index < table.flags.size(); ++index) {
-    vo::fuzz::Check(table.flags[index - 1].name < table.flags[index].name, "flags are not in byte order of names");
+  for (std::size_t index = 1; index < table.added.size(); ++index) {
+    vo::fuzz::Check(table.added[index - 1].name < table.added[index].name, "flags are not in byte order of names");
   }
 
   Model model;

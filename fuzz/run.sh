@@ -20,7 +20,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/fuzz
-targets=(flag_words quote execute)
+targets=(flag_words quote execute execute_nimbus)
 
 long=0
 executions=10000000

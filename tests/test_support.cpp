@@ -135,6 +135,11 @@ namespace {
 }  // namespace
 
 RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  return RunInProcess(root::Tree(), args, env);
+}
+
+RunResult RunInProcess(cli::CommandSpec& root, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env) {
   cli::StringStream out;
   cli::StringStream err;
   std::vector<const char*> entries;
@@ -148,7 +153,7 @@ RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<s
   };
   RunResult result;
   try {
-    result.status = cli::FinishRun(context, root::Execute(context));
+    result.status = cli::FinishRun(context, cli::ExecuteRoot(root, context).error);
   } catch (int status) {
     result.status = status;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/cli/command.h"
 #include "internal/cli/io.h"
 
 namespace vo::testing {
@@ -45,8 +46,10 @@ RunResult RunVo(const std::vector<std::string>& args, const ProcessOptions& opti
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const ProcessOptions& options = {});
 
-// Runs ExecuteRoot on rootCmd in this process, as main does.
+// Runs ExecuteRoot on vo's tree, or on `root`'s, in this process, as main does.
 RunResult RunInProcess(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+RunResult RunInProcess(cli::CommandSpec& root, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env = {});
 
 // The failure output of an error: the message after "Error: ", the usage
 // text, an empty line, and the bare message.

@@ -203,9 +203,9 @@ void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view sh
 
 void AddHelpToFlags(CommandSpec& command) {
   if (FlagByName(command.flags, "help") != nullptr) return;
-  command.flags.helpUsage = "help for ";
-  command.flags.helpUsage += command.Name();
-  DefineBoolFlag(command.flags, "help", "h", false, command.flags.helpUsage);
+  std::string& usage = command.flags.helpUsage.emplace("help for ");
+  usage += command.Name();
+  DefineBoolFlag(command.flags, "help", "h", false, usage);
   for (FlagSpec& flag : command.flags.added) {
     if (flag.name == "help") flag.autoAdded = true;
   }

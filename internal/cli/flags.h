@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,7 +125,9 @@ struct FlagTable {
   // set when the command is linked into a tree.
   FlagTable* parent = nullptr;
   Words positionalWords = {};
-  std::string helpUsage = {};  // the text the help flag's usage views
+  // The text the help flag's usage views. Optional, as a std::string member
+  // cannot be constant-initialised with every standard library.
+  std::optional<std::string> helpUsage = {};
 };
 
 void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,

@@ -19,21 +19,6 @@ bool HasFlagsToShow(const FlagTable& table) {
          std::any_of(table.added.begin(), table.added.end(), shown);
 }
 
-// The word after a value flag's name that says what it takes.
-std::string_view TypeWord(FlagKind kind) {
-  switch (kind) {
-    case FlagKind::kText:
-      return " string";
-    case FlagKind::kInt:
-      return " int";
-    case FlagKind::kTextList:
-      return " strings";
-    case FlagKind::kBool:
-      break;
-  }
-  return {};
-}
-
 // " (default …)" when the default is worth showing: a bool's true, a
 // text that is not empty, a number that is not 0; lists start empty.
 std::string DefaultNote(const FlagSpec& flag) {
@@ -101,6 +86,20 @@ void AppendAliases(std::string& text, const CommandSpec& command) {
 
 }  // namespace
 
+std::string_view FlagTypeWord(FlagKind kind) {
+  switch (kind) {
+    case FlagKind::kText:
+      return "string";
+    case FlagKind::kInt:
+      return "int";
+    case FlagKind::kTextList:
+      return "strings";
+    case FlagKind::kBool:
+      break;
+  }
+  return {};
+}
+
 std::string RenderFlagList(const FlagTable& table) { return RenderFlagList(OwnFlags(table)); }
 
 std::string RenderFlagList(const std::vector<FlagSpec*>& flags) {
@@ -114,7 +113,10 @@ std::string RenderFlagList(const std::vector<FlagSpec*>& flags) {
   for (const FlagSpec* flag : listed) {
     std::string left = flag->shorthand.empty() ? "      --" : "  -" + std::string(flag->shorthand) + ", --";
     left += flag->name;
-    left += TypeWord(flag->kind);
+    if (flag->kind != FlagKind::kBool) {
+      left += ' ';
+      left += FlagTypeWord(flag->kind);
+    }
     longest = std::max(longest, left.size());
     leftParts.push_back(std::move(left));
   }

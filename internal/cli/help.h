@@ -13,6 +13,8 @@ std::string RenderHelp(const CommandSpec& command);
 std::string RenderUsage(const CommandSpec& command);
 // One line per listed flag, each ending with a newline.
 std::string RenderFlagList(const FlagTable& table);
+// The word that help shows after a value flag's name; empty for a bool.
+std::string_view FlagTypeWord(FlagKind kind);
 std::string RenderFlagList(const std::vector<FlagSpec*>& flags);
 
 }  // namespace vo::cli

@@ -1,0 +1,35 @@
+// The programs' own trees, as their tree functions build them: free of
+// definition mistakes, and the same after every run in one process.
+#include <gtest/gtest.h>
+
+#include "examples/nimbus/tree.h"
+#include "internal/cmd/root/root.h"
+#include "tests/test_support.h"
+
+namespace vo::testing {
+namespace {
+
+TEST(TreesTest, HaveNoDefinitionMistakes) {
+  EXPECT_EQ(cli::DefinitionProblems(root::Tree()), std::vector<std::string>{});
+  EXPECT_EQ(cli::DefinitionProblems(nimbus::Tree()), std::vector<std::string>{});
+}
+
+// Values, help flags and run-attached commands of one run never reach the next.
+TEST(TreesTest, RunsInOneProcessDoNotSeeEachOther) {
+  cli::CommandSpec& tree = nimbus::Tree();
+  const std::vector<std::string> parsed = {"-r", "eu-west-1", "instance", "list", "-a", "-l", "3", "-t", "a,b"};
+  EXPECT_EQ(RunInProcess(tree, parsed).out, "region=eu-west-1 all=true limit=3 tags=[a,b]\n");
+  EXPECT_EQ(RunInProcess(tree, parsed).out, "region=eu-west-1 all=true limit=3 tags=[a,b]\n");
+  EXPECT_EQ(RunInProcess(tree, {"instance", "list"}).out, "region=us-east-1 all=false limit=10 tags=[]\n");
+
+  const std::string help = RunInProcess(tree, {"instance", "list", "--help"}).out;
+  for (int run = 0; run < 2; ++run) {
+    RunInProcess(tree, {"__complete", "instance", "list", "-a", "-"});
+    RunInProcess(tree, {"completion", "bash", "-h"});
+    EXPECT_EQ(RunInProcess(tree, {"instance", "list", "--help"}).out, help);
+  }
+  EXPECT_EQ(RunInProcess(root::Tree(), {}).out, "Multi-cloud CLI, like jt for cloud providers\n\n");
+}
+
+}  // namespace
+}  // namespace vo::testing

@@ -9,6 +9,7 @@ param(
 )
 
 . (Join-Path $PSScriptRoot 'common.ps1')
+$Instances = (Resolve-Path -LiteralPath $Instances).Path
 
 # A folder for the cases that fall back to paths: three files, two folders.
 $work = Join-Path ([System.IO.Path]::GetTempPath()) ("nimbus-pwsh-" + [guid]::NewGuid())
@@ -50,10 +51,9 @@ function Get-Offers([string]$Line) {
 }
 
 # -KnownFault REASON: a fault of the script that is not mended yet. The case
-# runs and shows what it got, but does not fail the test.
+# runs and says what it got, but does not fail the test.
 function Assert-Offers([string]$Line, [object[]]$Expected, [switch]$Sorted, [string]$KnownFault) {
     $name = "MenuComplete: '$Line'"
-    $failuresBefore = $script:Failures
     Test-Case $name {
         $got = Get-Offers $Line
         if ($Sorted) {
@@ -62,14 +62,12 @@ function Assert-Offers([string]$Line, [object[]]$Expected, [switch]$Sorted, [str
             $Expected = [string[]]$Expected
             [Array]::Sort($Expected, [StringComparer]::Ordinal)
         }
-        Assert-Lines $name $Expected $got
-    }
-    if ($KnownFault) {
-        if ($script:Failures -gt $failuresBefore) {
-            Write-Host "SKIP: $name fails as expected: $KnownFault"
-            $script:Failures = $failuresBefore
-        } else {
+        if (-not $KnownFault) {
+            Assert-Lines $name $Expected $got
+        } elseif ((@($Expected) -join "`n") -ceq (@($got) -join "`n") -and @($Expected).Count -eq @($got).Count) {
             Write-Host "NOTE: $name passes now: drop its known-fault mark"
+        } else {
+            Write-Host "SKIP: $name got <$(@($got) -join '> <')>, a known fault: $KnownFault"
         }
     }
 }

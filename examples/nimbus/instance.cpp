@@ -9,13 +9,6 @@ namespace nimbus {
 
 namespace {
 
-using vo::cli::CommandSpec;
-using vo::cli::CompletionContext;
-using vo::cli::Completions;
-using vo::cli::MaybeError;
-using vo::cli::RunContext;
-using vo::cli::Words;
-
 constinit vo::cli::BoolFlag allFlag{"all", "a", false, "include stopped instances"};
 constinit vo::cli::IntFlag limitFlag{"limit", "l", 10, "the most instances to list"};
 

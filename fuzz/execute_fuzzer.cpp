@@ -11,7 +11,8 @@
 //     ends in white space, and with descriptions switched off none holds a
 //     TAB; standard error is an optional error log line (then no candidates
 //     and directive 0) and the note naming the directive;
-//   - any other run with status 0: some output and nothing on standard error;
+//   - any other run with status 0: nothing on standard error, and some
+//     output for a tree whose every run writes (EverySuccessWrites);
 //   - the same input run again gives the same bytes, and every command of
 //     the tree is left as it was found: the same children under the same
 //     parents, no calledAs, no help flag added, every flag of every kind at
@@ -216,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (run.request) {
     CheckAnswer(run, descriptionsOff);
   } else {
-    Check(!run.out.empty(), "a successful run wrote nothing");
+    Check(!run.out.empty() || !vo::fuzz::EverySuccessWrites(), "a successful run wrote nothing");
     Check(run.err.empty(), "a successful run wrote to standard error", run.err);
   }
 

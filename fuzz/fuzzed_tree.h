@@ -7,4 +7,8 @@ namespace vo::fuzz {
 
 cli::CommandSpec& FuzzedTree();
 
+// Whether every successful run that is no completion request writes to
+// standard output: true where each run shows help or writes a script.
+bool EverySuccessWrites();
+
 }  // namespace vo::fuzz

@@ -7,4 +7,7 @@ namespace vo::fuzz {
 
 cli::CommandSpec& FuzzedTree() { return nimbus::Tree(); }
 
+// `nimbus debug` echoes its words, and may be given none.
+bool EverySuccessWrites() { return false; }
+
 }  // namespace vo::fuzz

@@ -6,4 +6,6 @@ namespace vo::fuzz {
 
 cli::CommandSpec& FuzzedTree() { return root::Tree(); }
 
+bool EverySuccessWrites() { return true; }
+
 }  // namespace vo::fuzz

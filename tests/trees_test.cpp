@@ -16,6 +16,7 @@ TEST(TreesTest, HaveNoDefinitionMistakes) {
 
 // Values, help flags and run-attached commands of one run never reach the next.
 TEST(TreesTest, RunsInOneProcessDoNotSeeEachOther) {
+  const RunResult voHelp = RunInProcess(root::Tree(), {});
   cli::CommandSpec& tree = nimbus::Tree();
   const std::vector<std::string> parsed = {"-r", "eu-west-1", "instance", "list", "-a", "-l", "3", "-t", "a,b"};
   EXPECT_EQ(RunInProcess(tree, parsed).out, "region=eu-west-1 all=true limit=3 tags=[a,b]\n");
@@ -28,7 +29,8 @@ TEST(TreesTest, RunsInOneProcessDoNotSeeEachOther) {
     RunInProcess(tree, {"completion", "bash", "-h"});
     EXPECT_EQ(RunInProcess(tree, {"instance", "list", "--help"}).out, help);
   }
-  EXPECT_EQ(RunInProcess(root::Tree(), {}).out, "Multi-cloud CLI, like jt for cloud providers\n\n");
+  // Another tree in the same process is untouched by all of it.
+  EXPECT_EQ(RunInProcess(root::Tree(), {}).out, voHelp.out);
 }
 
 }  // namespace

@@ -8,13 +8,6 @@ namespace nimbus {
 
 namespace {
 
-using vo::cli::CommandSpec;
-using vo::cli::CompletionContext;
-using vo::cli::Completions;
-using vo::cli::MaybeError;
-using vo::cli::RunContext;
-using vo::cli::Words;
-
 constexpr std::string_view kSettings[] = {"output", "profile", "region"};
 
 // The order in which the settings apply, which the shell must keep.

@@ -1,6 +1,8 @@
 // nimbus instance: list, start and stop instances of the data file.
+#include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "examples/nimbus/tree.h"
@@ -8,13 +10,6 @@
 namespace nimbus {
 
 namespace {
-
-using vo::cli::CommandSpec;
-using vo::cli::CompletionContext;
-using vo::cli::Completions;
-using vo::cli::MaybeError;
-using vo::cli::RunContext;
-using vo::cli::Words;
 
 constinit vo::cli::BoolFlag allFlag{"all", "a", false, "include stopped instances"};
 constinit vo::cli::IntFlag limitFlag{"limit", "l", 10, "the most instances to list"};
@@ -40,28 +35,41 @@ MaybeError ListInstances(CommandSpec&, const Words&, RunContext& context) {
   return Print(context, line);
 }
 
+// The whole file that `path` names, or nothing when it cannot be read.
+// Read with the C streams, which need no start-up of their own.
+std::optional<std::string> ReadFile(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  std::FILE* file = std::fopen(std::string(path).c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return std::nullopt;
+  return text;
+}
+
 // The instances of the file that NIMBUS_DATA names, in the region being
 // worked in and not on the line yet, as name and description. The file
 // stands in for a cloud's listing; it is read afresh for every request.
 Completions Instances(const CompletionContext& context) {
   constexpr std::string_view kNoData = "_activeHelp_ set NIMBUS_DATA to a file that lists instances";
-  std::string_view path = context.env.Get("NIMBUS_DATA");
-  std::ifstream file;
-  if (!path.empty()) file.open(std::string(path));
-  if (!file.is_open()) return {{std::string(kNoData)}, vo::cli::DirectiveNoFileComp};
+  std::optional<std::string> data = ReadFile(context.env.Get("NIMBUS_DATA"));
+  if (!data) return {{std::string(kNoData)}, vo::cli::DirectiveNoFileComp};
 
   Completions completions{{}, vo::cli::DirectiveNoFileComp};
-  for (std::string line; std::getline(file, line);) {
-    std::string_view rest = line;
-    size_t first = rest.find('\t');
-    size_t second = first == std::string_view::npos ? first : rest.find('\t', first + 1);
+  for (std::string_view rest = *data; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    size_t first = line.find('\t');
+    size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
     if (second == std::string_view::npos) continue;
-    std::string_view name = rest.substr(0, first);
-    std::string_view region = rest.substr(first + 1, second - first - 1);
+    std::string_view name = line.substr(0, first);
+    std::string_view region = line.substr(first + 1, second - first - 1);
     if (region != regionFlag.Value()) continue;
-    bool given = false;
-    for (std::string_view word : context.positional) given = given || word == name;
-    if (!given) completions.candidates.push_back(std::string(name) + '\t' + std::string(rest.substr(second + 1)));
+    bool given = std::find(context.positional.begin(), context.positional.end(), name) != context.positional.end();
+    if (!given) completions.candidates.push_back(std::string(name) + '\t' + std::string(line.substr(second + 1)));
   }
   return completions;
 }

@@ -8,13 +8,6 @@ namespace nimbus {
 
 namespace {
 
-using vo::cli::CommandSpec;
-using vo::cli::CompletionContext;
-using vo::cli::Completions;
-using vo::cli::MaybeError;
-using vo::cli::RunContext;
-using vo::cli::Words;
-
 // Bucket names end in "/", and a path may follow: no space after them.
 Completions Buckets(const CompletionContext&) {
   return {{"backups/", "logs/", "media/"}, vo::cli::DirectiveNoSpace | vo::cli::DirectiveNoFileComp};

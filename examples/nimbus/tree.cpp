@@ -6,13 +6,6 @@ namespace nimbus {
 
 namespace {
 
-using vo::cli::CommandSpec;
-using vo::cli::CompletionContext;
-using vo::cli::Completions;
-using vo::cli::MaybeError;
-using vo::cli::RunContext;
-using vo::cli::Words;
-
 Completions Regions(const CompletionContext&) {
   return {{"eu-west-1\tregion", "us-east-1\tregion", "us-west-2\tregion"}, vo::cli::DirectiveNoFileComp};
 }

@@ -7,17 +7,25 @@
 
 namespace nimbus {
 
+// The framework's names that every command file of nimbus uses.
+using vo::cli::CommandSpec;
+using vo::cli::CompletionContext;
+using vo::cli::Completions;
+using vo::cli::MaybeError;
+using vo::cli::RunContext;
+using vo::cli::Words;
+
 // The region every command works in; inherited from the root.
 extern constinit vo::cli::TextFlag regionFlag;
 
-extern constinit vo::cli::CommandSpec instanceCmd;
-extern constinit vo::cli::CommandSpec storageCmd;
-extern constinit vo::cli::CommandSpec configCmd;
+extern constinit CommandSpec instanceCmd;
+extern constinit CommandSpec storageCmd;
+extern constinit CommandSpec configCmd;
 
 // The whole tree, linked and ready to run.
-vo::cli::CommandSpec& Tree();
+CommandSpec& Tree();
 
 // Writes `text` to the run's standard output.
-vo::cli::MaybeError Print(vo::cli::RunContext& context, const std::string& text);
+MaybeError Print(RunContext& context, const std::string& text);
 
 }  // namespace nimbus

@@ -8,7 +8,9 @@ namespace vo::root {
 
 namespace {
 
-// The commands under the root, one `&command,` per line; the size counts them.
+// The commands under the root, one per line. While it is empty its type is
+// spelt out; with commands it becomes
+//   constinit auto kCommands = std::to_array<cli::CommandSpec*>({&deploy::deployCmd});
 constinit std::array<cli::CommandSpec*, 0> kCommands = {};
 
 }  // namespace

@@ -8,6 +8,7 @@
 # Usage from a test file:  source lib.sh; harness_init "$@"
 #   $1  the built vo
 #   $2  the folder of the canned-answer fixture (optional)
+# PROGRAM names the program the script is rendered for (default: vo).
 
 BASH_COMPLETION_FILE=/usr/share/bash-completion/bash_completion
 export LC_ALL=C.UTF-8
@@ -16,6 +17,7 @@ harness_init()
 {
     VO_BIN=$1
     FAKE_DIR=${2-}
+    PROGRAM=${PROGRAM:-vo}
     if [[ ! -x $VO_BIN ]]; then
         echo "FAIL: no vo binary at '$VO_BIN'" >&2
         exit 1
@@ -34,9 +36,9 @@ harness_init()
     : > "$WORK/checks"
     : > "$WORK/failures"
     ORIGINAL_PATH=$PATH
-    # The real program answers as `vo` from here.
+    # The real program answers under its own name from here.
     mkdir -p "$WORK/real-bin"
-    ln -s "$(realpath "$VO_BIN")" "$WORK/real-bin/vo"
+    ln -s "$(realpath "$VO_BIN")" "$WORK/real-bin/$PROGRAM"
     unset BASH_COMP_DEBUG_FILE FAKE_VO_REPLY FAKE_VO_REPLY_FILE FAKE_VO_LOG
     unset VO_COMPLETION_DESCRIPTIONS VO_ACTIVE_HELP
     # shellcheck disable=SC1090
@@ -133,12 +135,12 @@ load_script()
         echo "FAIL: vo completion bash $* failed" >&2
         exit 1
     fi
-    complete -r vo 2>/dev/null
+    complete -r "$PROGRAM" 2>/dev/null
     source_script "$SCRIPT_FILE"
     # bash-completion's lazy loader would register a file-name completer
     # silently: the registration must be the script's own.
-    expect_eq "registration after loading 'vo completion bash $*'" \
-        "complete -o default -F __start_vo vo" "$(complete -p vo 2>&1)"
+    expect_eq "registration after loading '$PROGRAM completion bash $*'" \
+        "complete -o default -F __start_$PROGRAM $PROGRAM" "$(complete -p "$PROGRAM" 2>&1)"
 }
 
 # Sources a rendered script. The script asks at load whether compopt is a
@@ -263,7 +265,7 @@ complete_at()
     fi
     COMPOPT_CALLS=()
     COMPREPLY=()
-    __start_vo > "$WORK/stdout" 2> "$WORK/stderr"
+    "__start_$PROGRAM" > "$WORK/stdout" 2> "$WORK/stderr"
     GOT=("${COMPREPLY[@]}")
     # read, not cat: a case may have emptied PATH.
     IFS='' read -r -d '' PRINTED < "$WORK/stdout"

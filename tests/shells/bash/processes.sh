@@ -4,6 +4,7 @@
 # candidates). Counted with strace between two marker files, in a bash that
 # has loaded bash-completion and the script.
 #   processes.sh VO_BINARY FAKE_DIR
+# It stays on vo's tree because the replies it expects are vo's own answers.
 source "$(dirname "$0")/lib.sh"
 harness_init "$@"
 if ! command -v strace > /dev/null; then

@@ -2,6 +2,7 @@
 # Completion of vo's own command tree, with the built program answering,
 # through the script with descriptions and the one without.
 #   real_tree.sh VO_BINARY
+# It stays on vo's tree because it quotes vo's own answers; nimbus.sh drives a tree with children.
 source "$(dirname "$0")/lib.sh"
 harness_init "$@"
 load_script

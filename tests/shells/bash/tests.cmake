@@ -21,3 +21,11 @@ foreach(case safety settings processes)
     COMMAND bash ${VO_BASH_TESTS}/${case}.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
   set_tests_properties(bash_${case} PROPERTIES LABELS "shell;bash" TIMEOUT 120)
 endforeach()
+
+if(VO_NIMBUS_BINARY)
+  add_test(NAME bash_nimbus
+    COMMAND bash ${VO_BASH_TESTS}/nimbus.sh ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+  add_test(NAME bash_nimbus_keys
+    COMMAND bash ${VO_SHELL_TESTS}/nimbus_keys.sh bash ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+  set_tests_properties(bash_nimbus bash_nimbus_keys PROPERTIES LABELS "shell;bash" TIMEOUT 120)
+endif()

@@ -62,6 +62,7 @@ set -g pwsh_desc powershell\t"Generate the autocompletion script for powershell"
 set -g zsh_desc zsh\t"Generate the autocompletion script for zsh"
 
 # --- the real command tree, script loaded as a user loads it ---------------
+# These cases stay on vo's tree because they quote vo's own answers; nimbus.fish drives a tree with children.
 
 use_real
 vo completion fish | source

@@ -4,6 +4,7 @@
 # and completes the same line once, then another that completes it twice; the
 # difference is what one attempt costs, whatever fish does at start-up.
 #   procs.sh VO_BINARY FAKE_DIR
+# It stays on vo's tree: it counts processes only, which holds for any tree, and its cases name vo's answers.
 set -u
 vo=$(realpath "$1")
 fake=$(realpath "$2")

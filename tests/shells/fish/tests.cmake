@@ -31,3 +31,14 @@ if(VO_TMUX)
 else()
   message(WARNING "tmux not found: the fish keystroke tests are not registered")
 endif()
+
+if(VO_NIMBUS_BINARY)
+  add_test(NAME fish_nimbus
+    COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh nimbus.fish ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+  set_tests_properties(fish_nimbus PROPERTIES LABELS "shell;fish" TIMEOUT 120)
+  if(VO_TMUX)
+    add_test(NAME fish_nimbus_keys
+      COMMAND bash ${VO_SHELL_TESTS}/nimbus_keys.sh fish ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+    set_tests_properties(fish_nimbus_keys PROPERTIES LABELS "shell;fish" TIMEOUT 120)
+  endif()
+endif()

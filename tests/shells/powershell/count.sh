@@ -4,6 +4,7 @@
 # count.ps1, between its two marker runs of /bin/true.
 #
 #   count.sh VO_BINARY PWSH
+# It stays on vo's tree: it counts processes only, which holds for any tree; count.ps1 presses vo's lines.
 set -u
 vo=$(realpath "$1")
 pwsh=$2

@@ -123,6 +123,7 @@ wait_for "pwsh starts" 60 "" || exit 1
 run 'vo completion powershell | Out-String | Invoke-Expression'
 
 # Complete, the default binding on Linux.
+# This case quotes vo's own answer: its root offers nothing and allows paths.
 tab_case "Complete: paths when the program allows them" 'vo ' 'vo ./only.txt'
 tab_case "Complete: one match" 'vo completion p' 'vo completion powershell '
 tab_case "Complete: one empty string shows nothing, no paths" 'vo completion x' 'vo completion x'

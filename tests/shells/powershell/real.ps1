@@ -1,6 +1,7 @@
 # Completion of vo's own command tree, with the script loaded as a user loads
 # it, in each Tab mode; then the same with the script made by
 # --no-descriptions.
+# It stays on vo's tree because it quotes vo's own answers; nimbus.ps1 drives a tree with children.
 param(
     [Parameter(Mandatory)][string]$Vo
 )

@@ -51,3 +51,15 @@ set_tests_properties(${VO_POWERSHELL_TEST_NAMES} PROPERTIES
   ENVIRONMENT "${VO_POWERSHELL_ENV}"
   LABELS "shell;powershell"
   TIMEOUT 120)
+
+if(VO_NIMBUS_BINARY)
+  add_test(NAME powershell_nimbus
+    COMMAND ${VO_PWSH_RUN} ${VO_POWERSHELL_TESTS}/nimbus.ps1 -Nimbus ${VO_NIMBUS_BINARY} -Instances ${VO_NIMBUS_DATA})
+  set_tests_properties(powershell_nimbus PROPERTIES
+    ENVIRONMENT "${VO_POWERSHELL_ENV}" LABELS "shell;powershell" TIMEOUT 120)
+  if(VO_TMUX)
+    add_test(NAME powershell_nimbus_keys
+      COMMAND bash ${VO_SHELL_TESTS}/nimbus_keys.sh powershell ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA} ${VO_PWSH})
+    set_tests_properties(powershell_nimbus_keys PROPERTIES LABELS "shell;powershell" TIMEOUT 180)
+  endif()
+endif()

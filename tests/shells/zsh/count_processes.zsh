@@ -2,6 +2,7 @@
 # the completion script of vo loaded: the program itself, and nothing else.
 #
 #   zsh -f count_processes.zsh VO_BINARY
+# It stays on vo's tree because the lines it expects after each TAB are vo's own answers.
 #
 # The shell runs under strace on a pseudo-terminal. A widget bound to ^T
 # marks the start and the end of one completion with a test of two paths

@@ -354,6 +354,8 @@ check_first_load() {
 }
 
 # ---------------------------------------------------------------------------
+# These cases stay on vo's tree because they quote vo's own answers; nimbus.zsh
+# drives a tree with children.
 # The real program. BASH_COMP_DEBUG_FILE is unset here, so a debug helper that
 # wrote anyway would put an error into the exact listings.
 

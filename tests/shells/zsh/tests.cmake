@@ -24,3 +24,15 @@ if(VO_STRACE)
 else()
   message(STATUS "strace not found: zsh_processes_per_tab is not registered")
 endif()
+
+if(VO_NIMBUS_BINARY)
+  add_test(NAME zsh_nimbus
+    COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/nimbus.zsh ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+  set_tests_properties(zsh_nimbus PROPERTIES LABELS "shell;zsh" TIMEOUT 120)
+  find_program(VO_TMUX NAMES tmux)
+  if(VO_TMUX)
+    add_test(NAME zsh_nimbus_keys
+      COMMAND bash ${VO_SHELL_TESTS}/nimbus_keys.sh zsh ${VO_NIMBUS_BINARY} ${VO_NIMBUS_DATA})
+    set_tests_properties(zsh_nimbus_keys PROPERTIES LABELS "shell;zsh" TIMEOUT 120)
+  endif()
+endif()

@@ -1,7 +1,7 @@
-// ParseFlagWords on a fixed table of boolean flags with arbitrary words,
-// checked against a plain model of the parsing rules: the same error message,
-// the same positional words (views of the given words, in order), and the
-// same value and changed mark on every flag.
+// ParseFlagWords on a fixed table of boolean flags and one text flag with
+// arbitrary words, checked against a plain model of the parsing rules: the
+// same error message, the same positional words (views of the given words,
+// in order), and the same value and changed mark on every flag.
 //
 // Input: the words, separated by NUL bytes. The table is parsed twice, as a
 // completion request does: first with "--" appended, then the words alone,
@@ -35,6 +35,12 @@ constexpr FixtureFlag kFixture[] = {
 };
 constexpr std::size_t kFlagCount = std::size(kFixture);
 
+// The flag that takes a value: from "=", from the rest of a group, or from
+// the next word.
+constexpr std::string_view kTextName = "region";
+constexpr char kTextShorthand = 'r';
+constexpr std::string_view kTextDefault = "home";
+
 struct ModelFlag {
   FixtureFlag fixture;
   bool value;
@@ -44,6 +50,17 @@ struct ModelFlag {
 struct Model {
   std::vector<ModelFlag> flags;
   Words positional;
+  std::string_view text = kTextDefault;
+  bool textChanged = false;
+  const Words* words = nullptr;
+  std::size_t index = 0;
+
+  // The word after the current one, as a flag's value.
+  bool TakeNext(std::string_view& value) {
+    if (index + 1 >= words->size()) return false;
+    value = (*words)[++index];
+    return true;
+  }
 
   Model() {
     for (const FixtureFlag& fixture : kFixture) flags.push_back({fixture, fixture.defaultValue});
@@ -92,6 +109,17 @@ struct Model {
     if (rest[0] == '-' || rest[0] == '=') return "bad flag syntax: " + std::string(word);
     std::size_t equals = rest.find('=');
     std::string_view name = rest.substr(0, equals);
+    if (name == kTextName) {
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        value = rest.substr(equals + 1);
+      } else if (!TakeNext(value)) {
+        return "flag needs an argument: " + std::string(word);
+      }
+      text = value;
+      textChanged = true;
+      return std::nullopt;
+    }
     ModelFlag* flag = ByName(name);
     if (flag == nullptr) return "unknown flag: --" + std::string(name);
     return Apply(*flag, equals == std::string_view::npos ? std::string_view("true") : rest.substr(equals + 1));
@@ -101,6 +129,14 @@ struct Model {
     std::string_view letters = word.substr(1);
     while (!letters.empty()) {
       if (letters.substr(0, 5) == "test.") return std::nullopt;
+      if (letters[0] == kTextShorthand) {
+        std::string_view value = letters.substr(1);
+        if (value.substr(0, 1) == "=") value = value.substr(1);
+        if (letters.size() == 1 && !TakeNext(value)) return "flag needs an argument: 'r' in -r";
+        text = value;
+        textChanged = true;
+        return std::nullopt;
+      }
       ModelFlag* flag = ByShorthand(letters[0]);
       if (flag == nullptr) {
         return "unknown shorthand flag: " + vo::cli::QuoteChar(static_cast<unsigned char>(letters[0])) + " in -" +
@@ -118,14 +154,15 @@ struct Model {
     return std::nullopt;
   }
 
-  std::optional<std::string> Parse(const Words& words) {
+  std::optional<std::string> Parse(const Words& given) {
     positional.clear();
-    for (std::size_t index = 0; index < words.size(); ++index) {
-      std::string_view word = words[index];
+    words = &given;
+    for (index = 0; index < given.size(); ++index) {
+      std::string_view word = given[index];
       if (word.empty() || word == "-" || word[0] != '-') {
         positional.push_back(word);
       } else if (word == "--") {
-        positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(index) + 1, words.end());
+        positional.insert(positional.end(), given.begin() + static_cast<std::ptrdiff_t>(index) + 1, given.end());
         return std::nullopt;
       } else if (word.substr(0, 2) == "--") {
         if (auto error = LongFlag(word)) return error;
@@ -160,6 +197,10 @@ void CheckAgainstModel(const char* parse, const std::optional<vo::cli::Error>& e
     vo::fuzz::Check(got->value == want.value, context + "value differs", want.fixture.name);
     vo::fuzz::Check(got->changed == want.changed, context + "changed mark differs", want.fixture.name);
   }
+  const vo::cli::FlagSpec* text = vo::cli::FlagByName(table, kTextName);
+  vo::fuzz::Check(text != nullptr && text->text == model.text, context + "text value differs",
+                  vo::fuzz::Compare("got", text->text, "want", model.text));
+  vo::fuzz::Check(text->changed == model.textChanged, context + "text flag's changed mark differs");
 }
 
 }  // namespace
@@ -170,7 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Words withEnd = words;
   withEnd.push_back("--");
 
-  FlagTable table;
+  vo::cli::TextFlag region{kTextName, std::string_view(&kTextShorthand, 1), kTextDefault, "usage"};
+  vo::cli::FlagSpec* defined[] = {&region.spec};
+  FlagTable table{.defined = defined};
   for (std::size_t index = 0; index < kFlagCount; ++index) {
     const FixtureFlag& fixture = kFixture[index];
     vo::cli::DefineBoolFlag(table, fixture.name, fixture.shorthand, fixture.defaultValue, "usage");

@@ -2,6 +2,8 @@
 // definition mistakes, and the same after every run in one process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "examples/nimbus/tree.h"
 #include "internal/cmd/root/root.h"
 #include "tests/test_support.h"
@@ -31,6 +33,17 @@ TEST(TreesTest, RunsInOneProcessDoNotSeeEachOther) {
   }
   // Another tree in the same process is untouched by all of it.
   EXPECT_EQ(RunInProcess(root::Tree(), {}).out, voHelp.out);
+}
+
+// A completer reads the run's environment, not the process's: this process
+// has no NIMBUS_DATA, and a run that is given one sees it.
+TEST(TreesTest, CompletersReadTheRunsEnvironment) {
+  ASSERT_EQ(std::getenv("NIMBUS_DATA"), nullptr);
+  const std::string data = "NIMBUS_DATA=" + std::string(VO_SOURCE_DIR) + "/tests/nimbus/instances.tsv";
+  EXPECT_EQ(RunInProcess(nimbus::Tree(), {"__complete", "-r", "eu-west-1", "vm", "stop", ""}, {data}).out,
+            "eu-web-1\tweb server in Europe\n:4\n");
+  EXPECT_EQ(RunInProcess(nimbus::Tree(), {"__complete", "vm", "stop", ""}).out,
+            "_activeHelp_ set NIMBUS_DATA to a file that lists instances\n:4\n");
 }
 
 }  // namespace

@@ -261,6 +261,10 @@ int WriteManualPage(int argc, char** argv, CommandSpec& root, DescriptionWriter 
     std::cerr << "usage: " << (argc > 0 ? argv[0] : "gen_manpage") << " OUTPUT VERSION DATE\n";
     return 2;
   }
+  // Every build writes the page, so a definition mistake stops every build.
+  std::vector<std::string> problems = cli::DefinitionProblems(root);
+  for (const std::string& problem : problems) std::cerr << argv[0] << ": " << problem << "\n";
+  if (!problems.empty()) return 1;
   // The tree of a run that reaches `completion`, as the dispatcher builds it.
   cli::completion::CompletionCommandStorage storage;
   cli::completion::AttachCompletionCommand(root, {"completion"}, storage);

@@ -48,6 +48,7 @@ MaybeError ApplyInt(FlagSpec& flag, std::string_view text) {
 
 // Each occurrence adds its comma-separated items; an empty value adds none.
 void ApplyList(FlagSpec& flag, std::string_view text) {
+  if (!flag.changed) flag.items.clear();
   while (!text.empty()) {
     size_t comma = text.find(',');
     flag.items.push_back(text.substr(0, comma));

@@ -37,6 +37,7 @@ struct FlagSpec {
   FlagKind kind = FlagKind::kBool;
   std::string_view defaultText = {};  // a bool's "true"/"false", a text's default
   std::int64_t defaultNumber = 0;
+  std::span<const std::string_view> defaultItems = {};
   std::string_view noOptDefault = {};  // "true" for a bool; value flags take a word
   bool hidden = false;
   bool persistent = false;  // inherited by every command below its own
@@ -106,13 +107,22 @@ struct IntFlag {
   std::int64_t Value() const { return spec.number; }
 };
 
-// Repeatable, and each occurrence may hold several items separated by commas.
+// Repeatable, and each occurrence may hold several items separated by
+// commas; the first occurrence of a run replaces the default items.
 struct TextListFlag {
   FlagSpec spec;
   constexpr TextListFlag(std::string_view name, std::string_view shorthand, std::string_view usage,
-                         FlagOptions options = {})
-      : spec(MakeFlagSpec(FlagKind::kTextList, name, shorthand, usage, options)) {}
-  const Words& Value() const { return spec.items; }
+                         FlagOptions options = {}, std::span<const std::string_view> defaultItems = {})
+      : spec(MakeFlagSpec(FlagKind::kTextList, name, shorthand, usage, options)) {
+    spec.defaultItems = defaultItems;
+  }
+  // The items of the run, or the default ones while the flag is not given;
+  // `items` holds only the given ones, so that a definition needs no
+  // allocation.
+  std::span<const std::string_view> Value() const {
+    if (spec.changed) return spec.items;
+    return spec.defaultItems;
+  }
 };
 
 struct FlagTable {

@@ -20,7 +20,7 @@ bool HasFlagsToShow(const FlagTable& table) {
 }
 
 // " (default …)" when the default is worth showing: a bool's true, a
-// text that is not empty, a number that is not 0; lists start empty.
+// text that is not empty, a number that is not 0, a list that is not empty.
 std::string DefaultNote(const FlagSpec& flag) {
   std::string shown;
   switch (flag.kind) {
@@ -34,6 +34,11 @@ std::string DefaultNote(const FlagSpec& flag) {
       if (flag.defaultNumber != 0) shown = std::to_string(flag.defaultNumber);
       break;
     case FlagKind::kTextList:
+      for (std::string_view item : flag.defaultItems) {
+        shown += shown.empty() ? '[' : ',';
+        shown += item;
+      }
+      if (!shown.empty()) shown += ']';
       break;
   }
   return shown.empty() ? shown : " (default " + shown + ")";

@@ -76,7 +76,7 @@ TEST(ValueFlagsTest, EveryFormSetsTheValueOrFailsWithItsMessage) {
     EXPECT_EQ(error ? error->message : "", c.error);
     EXPECT_EQ(flags.region.Value(), c.region);
     EXPECT_EQ(flags.count.Value(), c.count);
-    EXPECT_EQ(flags.tag.Value(), c.tags);
+    EXPECT_EQ(Words(flags.tag.Value().begin(), flags.tag.Value().end()), c.tags);
     EXPECT_EQ(flags.force.Value(), c.force);
     EXPECT_EQ(flags.table.positionalWords, c.positional);
   }
@@ -105,14 +105,30 @@ TEST(ValueFlagsTest, LookupSkipsTheValueOfAValueFlag) {
 TEST(ValueFlagsTest, HelpShowsTypeWordsAndDefaultsInAlignedColumns) {
   ValueFlags flags;
   TextFlag bucket{"bucket", "", "", "no default shown"};
-  std::array<FlagSpec*, 5> defined{&flags.region.spec, &flags.count.spec, &flags.tag.spec, &flags.force.spec,
-                                   &bucket.spec};
+  constexpr std::string_view kZones[] = {"a", "b"};
+  TextListFlag zones{"zones", "", "zones", {}, kZones};
+  std::array<FlagSpec*, 6> defined{&flags.region.spec, &flags.count.spec, &flags.tag.spec,
+                                   &flags.force.spec,  &bucket.spec,      &zones.spec};
   EXPECT_EQ(RenderFlagList(FlagTable{.defined = defined}),
             "      --bucket string   no default shown\n"
             "  -c, --count int       how many (default 10)\n"
             "  -f, --force           skip checks\n"
             "  -r, --region string   the region (default \"us-east-1\")\n"
-            "  -t, --tag strings     tags\n");
+            "  -t, --tag strings     tags\n"
+            "      --zones strings   zones (default [a,b])\n");
+}
+
+TEST(ValueFlagsTest, AListsFirstOccurrenceReplacesItsDefault) {
+  static constexpr std::string_view kZones[] = {"a", "b"};
+  static constinit TextListFlag zones{"zones", "z", "zones", {}, kZones};
+  std::array<FlagSpec*, 1> defined{&zones.spec};
+  FlagTable table{.defined = defined};
+  auto items = [&] { return Words(zones.Value().begin(), zones.Value().end()); };
+  EXPECT_EQ(items(), (Words{"a", "b"}));
+  ASSERT_FALSE(ParseFlagWords(table, {"-z", "c", "--zones=d,e"}));
+  EXPECT_EQ(items(), (Words{"c", "d", "e"}));
+  ResetFlags(table);
+  EXPECT_EQ(items(), (Words{"a", "b"}));
 }
 
 // A root with a persistent flag, a child that shadows it in part, and a

@@ -213,6 +213,43 @@ elif [[ -n $(foreign_files) ]]; then
   system_tests=false
 fi
 
+# --- Completion for one user: the README's lines, in a HOME of this test's own
+# The sh blocks run there with the built vo on PATH; the zsh block is the
+# ~/.zshrc. A new bash, fish and zsh must then complete from those files
+# alone, so no vo may be installed where a shell would find it first.
+mapfile -t user_blocks < <(blocks_titled 'one user')
+if ((${#user_blocks[@]} == 0)); then
+  fail "README: completion for one user" "no '### Completion for one user' subsection with sh blocks under '## Install'"
+elif [[ ! -x $release/vo ]]; then
+  fail "README: completion for one user" "$release/vo is not built"
+elif [[ -n $(foreign_files) ]]; then
+  skip "README: completion for one user" "a vo installed on this machine would answer: $(foreign_files | tr '\n' ' ')"
+else
+  user_home=$work/home-one-user
+  mkdir -p "$user_home" "$work/one-user-bin" "$user_home/.local/share/fish/generated_completions"
+  ln -sf "$release/vo" "$work/one-user-bin/vo"
+  user_path=$work/one-user-bin:/usr/bin:/bin
+  cp /etc/skel/.bashrc "$user_home/.bashrc"
+  user_blocks_ok=true
+  for block in "${user_blocks[@]}"; do
+    if [[ $block == *.zsh ]]; then
+      cat "$block" >>"$user_home/.zshrc"
+    elif ! (cd "$user_home" && env -i HOME="$user_home" PATH="$user_path" bash -e -o pipefail "$block") \
+        >"$work/one-user.log" 2>&1; then
+      fail "README, completion for one user: $(head -n1 "$block")" "$(cat "$work/one-user.log")"
+      user_blocks_ok=false
+    fi
+  done
+  if $user_blocks_ok; then
+    complete_in_new_shell "one user: bash loads ~/.local/share/bash-completion/completions/vo" \
+      "$user_home" "$user_path" -- bash -i
+    complete_in_new_shell "one user: fish autoloads ~/.config/fish/completions/vo.fish" \
+      "$user_home" "$user_path" -- fish
+    complete_in_new_shell "one user: zsh loads _vo from the folder that ~/.zshrc puts on fpath" \
+      "$user_home" "$user_path" -- zsh -i
+  fi
+fi
+
 # --- From source ---
 if $readme_ok; then
   installed_manifest=$work/src/build/install/install_manifest.txt

@@ -28,8 +28,9 @@ list_tree() {
   (cd "$1" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) | sort)
 }
 
-# The fenced sh blocks of the README's Install section, one file each, named
-# by the subsection they stand in: <n>.sh, with <n>.title beside it.
+# The fenced sh and zsh blocks of the README's Install section, one file each,
+# named by the subsection they stand in: <n>.sh or <n>.zsh, with <n>.title
+# beside it.
 extract_readme_blocks() {
   local out=$1
   mkdir -p "$out"
@@ -37,7 +38,10 @@ extract_readme_blocks() {
     /^## / { in_section = ($0 ~ /^## Install[[:space:]]*$/); next }
     !in_section { next }
     /^### / { title = substr($0, 5); next }
-    /^```sh[[:space:]]*$/ && !in_block { in_block = 1; n++; file = out "/" n ".sh"; print title > (out "/" n ".title"); next }
+    /^```(sh|zsh)[[:space:]]*$/ && !in_block {
+      in_block = 1; n++; file = out "/" n "." substr($0, 4); sub(/[[:space:]]+$/, "", file)
+      print title > (out "/" n ".title"); next
+    }
     /^```[[:space:]]*$/ && in_block { in_block = 0; close(file); next }
     in_block { print > file }
   ' "$readme"
@@ -61,7 +65,7 @@ run_block() {
 blocks_titled() {
   local n
   for n in $(find "$work/readme" -name '*.title' -printf '%f\n' 2>/dev/null | sed 's/\.title$//' | sort -n); do
-    grep -qiE "$1" "$work/readme/$n.title" && echo "$work/readme/$n.sh"
+    grep -qiE "$1" "$work/readme/$n.title" && ls "$work/readme/$n".*sh
   done
 }
 

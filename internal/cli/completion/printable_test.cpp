@@ -26,8 +26,8 @@ TEST(AppendPrintableTest, EveryControlByteAtEveryPositionOfABlock) {
         text[position] = static_cast<char>(byte);
         std::string shown = byte == '\t' ? " " : std::string{'^', static_cast<char>(byte ^ 0x40)};
         std::string expected = std::string(position, 'a') + shown + std::string(length - position - 1, 'a');
-        EXPECT_EQ(Printable(text), expected) << "byte 0x" << std::hex << byte << std::dec << " at " << position
-                                             << " of " << length;
+        EXPECT_EQ(Printable(text), expected)
+            << "byte 0x" << std::hex << byte << std::dec << " at " << position << " of " << length;
       }
     }
   }

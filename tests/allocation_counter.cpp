@@ -1,0 +1,38 @@
+// Replaces the global operator new and delete of the test binary with
+// counting versions over malloc and free. Only the plain and array forms are
+// replaced; the aligned forms keep their own, matching pair.
+#include "tests/allocation_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> allocationCount{0};
+std::atomic<std::size_t> allocatedBytes{0};
+
+void* CountedAllocate(std::size_t size) {
+  allocationCount.fetch_add(1, std::memory_order_relaxed);
+  allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+namespace vo::testing {
+
+Allocations AllocationsSoFar() {
+  return {.count = allocationCount.load(std::memory_order_relaxed),
+          .bytes = allocatedBytes.load(std::memory_order_relaxed)};
+}
+
+}  // namespace vo::testing
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }

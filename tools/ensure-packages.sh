@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, when run as root.
 #
-#   bash tools/ensure-packages.sh 'PACKAGE=what needs it' ...
+#   bash tools/ensure-packages.sh 'PACKAGE=what needs it' ... (or bare PACKAGE)
 #
 # Another apt or dpkg run holding the package lock is waited for, up to
 # VO_APT_LOCK_SECONDS (default 600), with a line saying so. Exits 1 with one
@@ -14,7 +14,7 @@ declare -A purpose
 missing=()
 for entry in "$@"; do
   package=${entry%%=*}
-  purpose[$package]=${entry#*=}
+  if [[ $entry == *=* ]]; then purpose[$package]=${entry#*=}; else purpose[$package]="this command"; fi
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 ((${#missing[@]} == 0)) && exit 0

@@ -1,6 +1,8 @@
 // Replaces the global operator new and delete of the test binary with
-// counting versions over malloc and free. Only the plain and array forms are
-// replaced; the aligned forms keep their own, matching pair.
+// counting versions over malloc and free: the plain, array and nothrow forms,
+// every form whose memory the replaced deletes may free (a sanitizer runtime
+// would otherwise report its own nothrow new freed by this delete). The
+// aligned forms keep their own, matching pair.
 #include "tests/allocation_counter.h"
 
 #include <atomic>
@@ -32,7 +34,17 @@ Allocations AllocationsSoFar() {
 
 void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return CountedAllocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }

@@ -40,9 +40,15 @@ for tool in clang-14 clang++-14; do
   command -v "$tool" >/dev/null || { echo "fuzz/run.sh: $tool is missing (packages clang-14, libclang-rt-14-dev)" >&2; exit 1; }
 done
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DVO_FUZZ=ON -DVO_SANITIZE=ON -DVO_WERROR=ON -DVO_BUILD_TESTS=OFF -DVO_BUILD_BENCH=OFF >/dev/null
+mkdir -p "$build"
+if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DVO_FUZZ=ON -DVO_SANITIZE=ON -DVO_WERROR=ON -DVO_BUILD_TESTS=OFF -DVO_BUILD_BENCH=OFF \
+    >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  echo "fuzz/run.sh: configuring $build failed" >&2
+  exit 1
+fi
 cmake --build "$build" --target "${targets[@]/%/_fuzzer}"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0

@@ -117,7 +117,7 @@ install(FILES ${VO_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT d
 install(FILES ${VO_GENERATED_DIR}/deb/_vo DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
         COMPONENT deb EXCLUDE_FROM_ALL)
 
-# lintian reports no error and no warning for this package (packaging/test.sh
+# lintian reports no error and no warning for this package (packaging/checks.sh
 # fails on either). The informational tags it still shows, and why they stay:
 # - binary-has-unneeded-section .comment: CPack strips with a plain `strip`,
 #   which keeps the compiler's version note; it costs a few hundred bytes.

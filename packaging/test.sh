@@ -1,543 +1,141 @@
 #!/usr/bin/env bash
-# The installed vo as a user meets it: the README's two ways to install, run
-# word for word in a copy of the source tree; the Debian package (its control
-# fields, its files, lintian); the files that `cmake --install` puts in a
-# DESTDIR and under --prefix; the manual page; and TAB completion in new bash,
-# zsh and fish shells that load nothing of vo's by hand.
+# The packaging checks of packaging/checks.sh, run so that this machine is
+# left as they found it.
 #
 #   bash packaging/test.sh [RELEASE_BUILD_DIR]
 #
-# The steps that install into this machine's /usr and /usr/local need root
-# (CI runs as root). Without root they are skipped, and said so; under CI=true
-# a skipped step counts as failed. Whatever this script installs, it removes on
-# exit, and a vo left installed by an earlier run is removed first.
+# As root, the installs into /usr and /usr/local happen in a throwaway root
+# (packaging/throwaway-root.sh), and this script checks around them that the
+# package database and the install folders are unchanged while a vo
+# installed from the README's "From source" steps is in place: the one found
+# in /usr/local, or else one installed here for the check and removed after
+# it. Without root, or where no mount namespace can be made, checks.sh runs
+# alone and skips the installs (under CI=true, skipping fails).
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-release=$(cd "${1:-$root/build/release}" 2>/dev/null && pwd) || release=${1:-$root/build/release}
 readme=${VO_README:-$root/README.md}
 ci=${CI:-}
-as_root=false
-[[ $(id -u) == 0 ]] && as_root=true
+
+if [[ $(id -u) != 0 ]] || ! unshare --mount --propagation private true 2>/dev/null; then
+  exec bash "$root/packaging/checks.sh" "$@"
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vo-packaging.XXXXXX")
-installed_deb=false
-installed_manifest=
-new_local_dirs=()
+system_tests=true
+# shellcheck source=packaging/lib.sh
+. "$root/packaging/lib.sh"
 
-passed=0 failed=0 skipped=0 shell_runs=0
-pass() { echo "ok: $1"; passed=$((passed + 1)); }
-fail() {
-  echo "FAILED: $1"
-  shift
-  local line
-  for line in "$@"; do printf '    %s\n' "$line"; done
-  failed=$((failed + 1))
-}
-skip() {
-  if [[ -n $ci ]]; then
-    fail "$1" "cannot run here ($2), and CI must run it"
-  else
-    echo "skipped: $1 ($2)"
-    skipped=$((skipped + 1))
-  fi
-}
-
-cleanup() {
-  local sock
-  for sock in "$work"/tmux-*.sock; do
-    [[ -S $sock ]] && tmux -S "$sock" kill-server 2>/dev/null
-  done
-  if $installed_deb; then dpkg -r vo >/dev/null 2>&1; fi
-  if [[ -n $installed_manifest && -f $installed_manifest ]]; then
-    xargs rm -f <"$installed_manifest"
-  fi
-  # The uninstall removes files only: take back the folders this run made.
+# What this script installed on the machine itself, to take back on exit.
+own_manifest=
+own_dirs=()
+remove_own_install() {
+  [[ -n $own_manifest ]] || return 0
+  xargs rm -f <"$own_manifest"
   local dir
-  for dir in "${new_local_dirs[@]}"; do rmdir "$dir" 2>/dev/null; done
+  for dir in "${own_dirs[@]}"; do rmdir "$dir" 2>/dev/null; done
+  own_manifest=
+}
+cleanup() {
+  kill_tmux_servers
+  remove_own_install
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-# ---------------------------------------------------------------------------
-# Helpers
+# The folders that the README's installs and the package write to.
+install_folders=(/usr/local /usr/bin /usr/share/bash-completion/completions /usr/share/zsh /usr/share/fish
+                 /usr/share/man/man1 /usr/share/vo /usr/share/doc/vo /etc/bash_completion.d)
 
-# The files and links under a directory, one relative path a line, sorted;
-# a link shows its target.
-list_tree() {
-  (cd "$1" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) | sort)
+# The package database and the install folders: every package's version and
+# state, the database file's checksum and vo's entries, and each path under
+# the folders with its type, mode, size, change time and link target.
+machine_state() {
+  echo "## packages"
+  dpkg-query -W -f='${binary:Package} ${Version} ${db:Status-Abbrev}\n' | sort
+  echo "## database"
+  (cd /var/lib/dpkg && sha256sum status && find info -name 'vo.*' -o -name 'vo:*' | sort)
+  echo "## install folders"
+  find "${install_folders[@]}" -printf '%p %y %m %s %C@ %l\n' 2>/dev/null | sort
 }
 
-# The fenced sh blocks of the README's Install section, one file each, named
-# by the subsection they stand in: <n>.sh, with <n>.title beside it.
-extract_readme_blocks() {
-  local out=$1
-  mkdir -p "$out"
-  awk -v out="$out" '
-    /^## / { in_section = ($0 ~ /^## Install[[:space:]]*$/); next }
-    !in_section { next }
-    /^### / { title = substr($0, 5); next }
-    /^```sh[[:space:]]*$/ && !in_block { in_block = 1; n++; file = out "/" n ".sh"; print title > (out "/" n ".title"); next }
-    /^```[[:space:]]*$/ && in_block { in_block = 0; close(file); next }
-    in_block { print > file }
-  ' "$readme"
+# The folders that installing the files of expected_install would make, the
+# deepest first, so that removing them in this order empties each parent.
+missing_parents() {
+  local file dir
+  expected_install usr/local | while read -r file; do
+    dir=/$(dirname "$file")
+    while [[ $dir != /usr/local ]]; do
+      [[ -d $dir ]] || echo "$dir"
+      dir=$(dirname "$dir")
+    done
+  done | sort -u | awk '{ print length, $0 }' | sort -rn | cut -d' ' -f2-
 }
 
-# Runs one README block in the source copy, answering yes to any question.
-# When this run may install into the system, `sudo` runs the command itself
-# (CI runs as root and has no sudo); otherwise the lines that need root are
-# left out.
-run_block() {
-  local block=$1 log=$2 script=$work/run-block.sh
-  if $system_tests; then
-    { echo 'sudo() { "$@"; }'; cat "$block"; } >"$script"
-  else
-    grep -v '^sudo ' "$block" >"$script"
-  fi
-  (cd "$work/src" && bash -e -o pipefail "$script" < <(yes)) >"$log" 2>&1
-}
-
-# The block files whose subsection title matches the pattern, in README order.
-blocks_titled() {
-  local n
-  for n in $(find "$work/readme" -name '*.title' -printf '%f\n' 2>/dev/null | sed 's/\.title$//' | sort -n); do
-    grep -qiE "$1" "$work/readme/$n.title" && echo "$work/readme/$n.sh"
-  done
-}
-
-# --- Completion in a new interactive shell, under a private tmux server ------
-
-# The text of the cursor's row up to the cursor.
-cursor_line() {
-  local sock=$1 lines position x y
-  mapfile -t lines < <(tmux -S "$sock" capture-pane -p -N \; display-message -p '#{cursor_x},#{cursor_y}' 2>/dev/null)
-  ((${#lines[@]} > 0)) || return 1
-  position=${lines[-1]}
-  x=${position%,*}
-  y=${position#*,}
-  local row=${lines[y]-}
-  printf '%s' "${row:0:x}"
-}
-
-# Polls the cursor's row until it matches the pattern or the deadline passes.
-wait_for_line() {
-  local sock=$1 pattern=$2 seconds=$3 line deadline
-  deadline=$((${EPOCHREALTIME/./} + seconds * 1000000))
-  while ((${EPOCHREALTIME/./} < deadline)); do
-    line=$(cursor_line "$sock") && [[ $line =~ $pattern ]] && return 0
-    sleep 0.02
-  done
-  return 1
-}
-
-# Starts a shell in a clean environment (HOME, PATH, TERM and the given
-# variables only), waits for its prompt, types "vo completion b" and TAB, and
-# checks that the line then reads "vo completion bash " with the cursor after
-# the blank.
-#   complete_in_new_shell NAME HOME PATH [VAR=value...] -- COMMAND...
-complete_in_new_shell() {
-  local name=$1 home=$2 path=$3
-  shift 3
-  local vars=()
-  while [[ $1 != -- ]]; do vars+=("$1"); shift; done
-  shift
-  shell_runs=$((shell_runs + 1))
-  local sock=$work/tmux-$shell_runs.sock cwd=$work/empty
-  mkdir -p "$cwd"
-  if ! tmux -S "$sock" -f /dev/null new-session -d -x 120 -y 30 -c "$cwd" \
-      env -i HOME="$home" PATH="$path" TERM=screen LANG=C.UTF-8 "${vars[@]}" "$@"; then
-    fail "$name" "tmux could not start $*"
-    return
-  fi
-  # Any prompt of these shells ends in one of $ # % > and a blank.
-  if ! wait_for_line "$sock" '[]$#%>] $' 20; then
-    fail "$name" "no prompt within 20 s; screen:" "$(tmux -S "$sock" capture-pane -p 2>&1)"
-    tmux -S "$sock" kill-server 2>/dev/null
-    return
-  fi
-  tmux -S "$sock" send-keys -l 'vo completion b'
-  tmux -S "$sock" send-keys Tab
-  if wait_for_line "$sock" 'vo completion bash $' 15; then
-    pass "$name"
-  else
-    fail "$name" "TAB did not complete to 'vo completion bash '; screen:" "$(tmux -S "$sock" capture-pane -p 2>&1)"
-  fi
-  tmux -S "$sock" kill-server 2>/dev/null
-}
-
-# A new HOME for one shell: bash gets the distribution's default ~/.bashrc,
-# which starts bash-completion; zsh gets a ~/.zshrc with the compinit line
-# and, for a prefix that is not on zsh's function path, that directory; fish
-# gets nothing (its generated-completions folder is made beforehand, or
-# the first start spends its time parsing every manual page on the machine).
-new_home() {
-  local shell=$1 home=$work/home-$2 fpath_dir=${3:-}
-  mkdir -p "$home"
-  case $shell in
-    bash)
-      if [[ -f /etc/skel/.bashrc ]]; then
-        cp /etc/skel/.bashrc "$home/.bashrc"
-      else
-        printf '. /usr/share/bash-completion/bash_completion\n' >"$home/.bashrc"
-      fi
-      ;;
-    zsh)
-      # shellcheck disable=SC2016 # $fpath is zsh's, expanded by zsh
-      [[ -n $fpath_dir ]] && printf 'fpath=(%q $fpath)\n' "$fpath_dir" >"$home/.zshrc"
-      printf 'autoload -U compinit; compinit\n' >>"$home/.zshrc"
-      ;;
-    fish) mkdir -p "$home/.local/share/fish/generated_completions" ;;
-  esac
-  printf '%s' "$home"
-}
-
-# Completion in new bash, zsh and fish shells.
-#   shells_complete LABEL PATH XDG_DATA_DIRS ZSH_FPATH_DIR
-shells_complete() {
-  local label=$1 path=$2 data_dirs=$3 fpath_dir=$4 xdg=()
-  [[ -n $data_dirs ]] && xdg=(XDG_DATA_DIRS="$data_dirs")
-  complete_in_new_shell "$label: bash completes in a new shell" "$(new_home bash "$label-bash")" "$path" \
-    "${xdg[@]}" -- bash -i
-  complete_in_new_shell "$label: zsh completes in a new shell" "$(new_home zsh "$label-zsh" "$fpath_dir")" "$path" \
-    -- zsh -i
-  complete_in_new_shell "$label: fish completes in a new shell" "$(new_home fish "$label-fish")" "$path" \
-    "${xdg[@]}" -- fish
-}
-
-# The PowerShell README's profile line, put in a new profile, registers the
-# completer: PowerShell then completes "vo completion b" to bash.
-powershell_profile_line() {
-  local label=$1 installed_readme=$2 path=$3 pwsh line home answer
-  pwsh=$(command -v pwsh || echo "$HOME/.dotnet/tools/pwsh")
-  if [[ ! -x $pwsh ]]; then
-    skip "$label: the README's PowerShell profile line" "pwsh is not installed"
-    return
-  fi
-  line=$(grep -m1 "^\. '" "$installed_readme")
-  if [[ -z $line ]]; then
-    fail "$label: the README's PowerShell profile line" "no line starting with \". '\" in $installed_readme"
-    return
-  fi
-  home=$work/home-$label-pwsh
-  mkdir -p "$home/.config/powershell"
-  printf '%s\n' "$line" >"$home/.config/powershell/Microsoft.PowerShell_profile.ps1"
-  # shellcheck disable=SC2016 # PowerShell's variables
-  answer=$(env -i HOME="$home" PATH="$path" TERM=dumb POWERSHELL_TELEMETRY_OPTOUT=1 POWERSHELL_UPDATECHECK=Off \
-    DOTNET_CLI_TELEMETRY_OPTOUT=1 "$pwsh" -NonInteractive -Command \
-    '(TabExpansion2 -inputScript "vo completion b" -cursorColumn 15).CompletionMatches | ForEach-Object { $_.CompletionText.Trim() }' \
-    2>/dev/null)
-  if [[ $answer == bash ]]; then
-    pass "$label: the README's PowerShell profile line ($line)"
-  else
-    fail "$label: the README's PowerShell profile line" "line: $line" "completions of 'vo completion b': [$answer]"
-  fi
-}
-
-# --- The manual page ---------------------------------------------------------
-
-# Renders without a groff warning, through man -l as well, and holds every
-# command with its short text, every flag with its usage, as the installed
-# program itself reports them, and the completion variables.
-check_manpage() {
-  local label=$1 page=$2 program=$3 warnings text missing=() entry name description
-  if [[ ! -f $page ]]; then
-    fail "$label: manual page" "$page is missing"
-    return
-  fi
-  warnings=$(zcat "$page" | groff -ww -z -man -Tutf8 2>&1; MANWIDTH=200 man --warnings=w -E ascii -l "$page" 2>&1 >/dev/null)
-  text=$(MANWIDTH=200 man -E ascii -l "$page" 2>/dev/null)
-  local wanted=("NAME" "SYNOPSIS" "DESCRIPTION" "COMMANDS" "OPTIONS" "ENVIRONMENT" "SHELL COMPLETION"
-                "vo - " VO_COMPLETION_DESCRIPTIONS CMDTREE_COMPLETION_DESCRIPTIONS VO_ACTIVE_HELP BASH_COMP_DEBUG_FILE)
-  # Commands and flags as the completion requests of the installed program
-  # list them: "name<TAB>description" lines, then the directive.
-  while IFS=$'\t' read -r name description; do
-    [[ $name == :* ]] && continue
-    wanted+=("vo completion $name" "$description")
-    # The help flag's usage names its command; the page says it once for all.
-    while IFS=$'\t' read -r flag usage; do
-      [[ $flag == :* ]] && continue
-      wanted+=("$flag")
-      [[ $flag == -h || $flag == --help ]] || wanted+=("$usage")
-    done < <("$program" __complete completion "$name" - 2>/dev/null)
-  done < <("$program" __complete completion '' 2>/dev/null)
-  for entry in "${wanted[@]}"; do
-    grep -qF -- "$entry" <<<"$text" || missing+=("$entry")
-  done
-  if [[ -n $warnings ]]; then
-    fail "$label: manual page renders without warnings" "$warnings"
-  elif ((${#missing[@]} > 0)); then
-    fail "$label: manual page holds the command tree" "missing: ${missing[*]}"
-  else
-    pass "$label: manual page renders without warnings (groff -ww, man -l) and holds the commands, flags and variables"
-  fi
-}
-
-# ---------------------------------------------------------------------------
-# cmake --install of the release build: DESTDIR and --prefix
-
-expected_install() { # prefix without its leading slash
-  local p=$1
-  printf '%s\n' "$p/bin/vo" "$p/share/bash-completion/completions/vo" "$p/share/fish/vendor_completions.d/vo.fish" \
-    "$p/share/man/man1/vo.1.gz" "$p/share/vo/README" "$p/share/vo/vo.ps1" "$p/share/zsh/site-functions/_vo" | sort
-}
-
-# The installed scripts are the installed program's own output.
-scripts_match_program() {
-  local base=$1 program=$2 shell file
-  for shell in bash:bash-completion/completions/vo zsh:zsh/site-functions/_vo \
-      fish:fish/vendor_completions.d/vo.fish powershell:vo/vo.ps1; do
-    file=$base/share/${shell#*:}
-    cmp -s "$file" <("$program" completion "${shell%%:*}") || { echo "${shell#*:}"; }
-  done
-}
-
-if [[ ! -f $release/cmake_install.cmake || ! -x $release/vo ]]; then
-  fail "cmake --install of the release build" "$release is not a built build folder"
-else
-  stage=$work/stage
-  if ! DESTDIR=$stage cmake --install "$release" --prefix /usr/local >"$work/install.log" 2>&1; then
-    fail "cmake --install into a DESTDIR" "$(cat "$work/install.log")"
-  else
-    diffs=$(diff <(expected_install usr/local) <(list_tree "$stage"))
-    stale=$(scripts_match_program "$stage/usr/local" "$stage/usr/local/bin/vo")
-    if [[ -n $diffs ]]; then
-      fail "cmake --install into a DESTDIR lists exactly the expected files" "$diffs"
-    elif [[ -n $stale ]]; then
-      fail "cmake --install into a DESTDIR: scripts are the program's output" "differ: $stale"
-    elif ! grep -qxF ". '/usr/local/share/vo/vo.ps1'" "$stage/usr/local/share/vo/README"; then
-      fail "cmake --install into a DESTDIR: the PowerShell README names the installed script" \
-        "$(cat "$stage/usr/local/share/vo/README")"
-    else
-      pass "cmake --install into a DESTDIR lists exactly the expected files, scripts written by the built vo"
-    fi
-    check_manpage "DESTDIR" "$stage/usr/local/share/man/man1/vo.1.gz" "$stage/usr/local/bin/vo"
-  fi
-
-  prefix=$work/prefix
-  if ! cmake --install "$release" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    fail "cmake --install --prefix" "$(cat "$work/install.log")"
-  else
-    diffs=$(diff <(expected_install "${prefix#/}") <(cd / && list_tree "$prefix" | sed "s|^|${prefix#/}/|"))
-    if [[ -n $diffs ]]; then
-      fail "cmake --install --prefix lists exactly the expected files" "$diffs"
-    else
-      pass "cmake --install --prefix lists exactly the expected files"
-    fi
-    # A prefix of one's own is on no shell's search path: bash and fish are
-    # pointed at it through XDG_DATA_DIRS, zsh through fpath.
-    shells_complete "--prefix" "$prefix/bin:/usr/bin:/bin" "$prefix/share:/usr/share" \
-      "$prefix/share/zsh/site-functions"
-    powershell_profile_line "--prefix" "$prefix/share/vo/README" "$prefix/bin:/usr/bin:/bin"
-  fi
-fi
-
-# ---------------------------------------------------------------------------
-# The README's Install section, word for word, in a copy of the source tree
-
+# --- A vo installed from source on the machine itself ------------------------
 mkdir -p "$work/src"
 tar -C "$root" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$work/src" -xf -
-if [[ -f $readme ]]; then extract_readme_blocks "$work/readme"; fi
+[[ -f $readme ]] && extract_readme_blocks "$work/readme"
 mapfile -t source_blocks < <(blocks_titled 'source')
-mapfile -t deb_blocks < <(blocks_titled 'debian')
-readme_ok=true
-if ((${#source_blocks[@]} < 2 || ${#deb_blocks[@]} < 2)); then
-  fail "README Install section" "$readme needs an '## Install' section with '### From source' and" \
-    "'### As a Debian package' subsections, each with an install block and an uninstall block (\`\`\`sh)"
-  readme_ok=false
-fi
-
-# Files of vo that would make a fresh shell complete without the install
-# under test.
-foreign_files() {
-  local file
-  for file in /usr/bin/vo /usr/local/bin/vo /usr/share/bash-completion/completions/vo \
-      /usr/local/share/bash-completion/completions/vo /usr/share/zsh/vendor-completions/_vo \
-      /usr/share/zsh/site-functions/_vo /usr/local/share/zsh/site-functions/_vo \
-      /usr/share/fish/vendor_completions.d/vo.fish /usr/local/share/fish/vendor_completions.d/vo.fish; do
-    [[ -e $file || -L $file ]] && echo "$file"
-  done
-}
-
-if $as_root && $readme_ok; then
-  # What an earlier run may have left when it was killed before its cleanup.
-  if dpkg-query -W -f='${Status}' vo 2>/dev/null | grep -q 'ok installed'; then
-    echo "note: removing the vo package left installed by an earlier run"
-    dpkg -r vo >/dev/null
-  fi
+manifest=$work/installed-files
+if [[ -e /usr/local/bin/vo ]]; then
+  echo "note: a vo is installed in /usr/local; the checks run beside it"
   while read -r file; do
-    if [[ -e /$file ]]; then
-      echo "note: removing /$file, left by an earlier cmake --install"
-      rm -f "/$file"
-    fi
-  done < <(expected_install usr/local)
-fi
-
-system_tests=true
-if ! $as_root; then
-  skip "README installs in /usr/local and /usr, new shells complete, uninstall removes every file" \
-    "not root: only the README's build steps run"
-  system_tests=false
-elif ! $readme_ok; then
-  system_tests=false
-elif [[ -n $(foreign_files) ]]; then
-  fail "no vo outside the installs under test" "these files would answer for them: $(foreign_files | tr '\n' ' ')"
-  system_tests=false
-fi
-
-# --- From source ---
-if $readme_ok; then
-  if $system_tests; then
-    installed_manifest=$work/src/build/install/install_manifest.txt
-    # Deepest first, so that removing them in this order empties each parent.
-    while read -r dir; do
-      [[ -d $dir ]] || new_local_dirs+=("$dir")
-    done < <(expected_install usr/local | while read -r file; do
-      dir=/$(dirname "$file")
-      while [[ $dir != /usr/local ]]; do echo "$dir"; dir=$(dirname "$dir"); done
-    done | sort -u | awk '{ print length, $0 }' | sort -rn | cut -d' ' -f2-)
-  fi
-  if ! run_block "${source_blocks[0]}" "$work/source-install.log"; then
-    fail "README, from source: install block" "$(tail -n 30 "$work/source-install.log")"
-  elif $system_tests; then
-    diffs=$(diff <(expected_install usr/local | sed 's|^|/|') <(sort "$installed_manifest"))
-    if [[ -z $diffs ]]; then
-      pass "README, from source: installs the expected files in /usr/local"
-    else
-      fail "README, from source: installs the expected files in /usr/local" "$diffs"
-    fi
-    # As the README says, fish finds /usr/local/share through XDG_DATA_DIRS.
-    shells_complete "/usr/local" "/usr/local/bin:/usr/bin:/bin" "/usr/local/share:/usr/share" ""
-    powershell_profile_line "/usr/local" /usr/local/share/vo/README "/usr/local/bin:/usr/bin:/bin"
-    if ! run_block "${source_blocks[1]}" "$work/source-remove.log"; then
-      fail "README, from source: uninstall block" "$(tail -n 30 "$work/source-remove.log")"
-    else
-      left=$(while read -r file; do [[ -e $file || -L $file ]] && echo "$file"; done <"$installed_manifest")
-      if [[ -z $left ]]; then
-        pass "README, from source: uninstall removes every installed file"
-        installed_manifest=
-      else
-        fail "README, from source: uninstall removes every installed file" "left: $left"
-      fi
-    fi
+    [[ -e /$file ]] && echo "/$file"
+  done < <(expected_install usr/local) >"$manifest"
+elif ((${#source_blocks[@]} == 0)); then
+  fail "a vo installed from the README's steps" "$readme has no '### From source' block under '## Install'"
+  : >"$manifest"
+else
+  mapfile -t own_dirs < <(missing_parents)
+  own_manifest=$manifest
+  if run_block "${source_blocks[0]}" "$work/host-install.log"; then
+    cp "$work/src/build/install/install_manifest.txt" "$manifest"
+    pass "a vo installed on this machine from the README's 'From source' steps, for the checks to run beside"
   else
-    pass "README, from source: build steps (installing needs root)"
+    fail "a vo installed on this machine from the README's 'From source' steps" \
+      "$(tail -n 30 "$work/host-install.log")"
+    [[ -f $work/src/build/install/install_manifest.txt ]] &&
+      cp "$work/src/build/install/install_manifest.txt" "$manifest"
+  fi
+fi
+xargs -r sha256sum <"$manifest" >"$work/installed-sums"
+
+# --- The packaging checks, in the throwaway root ------------------------------
+machine_state >"$work/state-before"
+bash "$root/packaging/throwaway-root.sh" "$work/layers" \
+  env VO_THROWAWAY_ROOT=1 VO_PACKAGING_WORK="$work" bash "$root/packaging/checks.sh" "$@"
+checks_status=$?
+machine_state >"$work/state-after"
+
+if diffs=$(diff "$work/state-before" "$work/state-after"); then
+  pass "the package database and the install folders are as they were before the checks"
+else
+  fail "the package database and the install folders are as they were before the checks" \
+    "$(head -n 40 <<<"$diffs")"
+fi
+if [[ ! -s $work/installed-sums ]]; then
+  fail "the vo installed in /usr/local is unchanged" "no installed files to compare"
+elif sums=$(sha256sum --quiet -c "$work/installed-sums" 2>&1); then
+  pass "the vo installed in /usr/local is byte for byte as before ($(wc -l <"$work/installed-sums") files)"
+  # Still found where the README's install puts it: a new bash completes it.
+  complete_in_new_shell "the vo installed in /usr/local: bash completes in a new shell" \
+    "$(new_home bash host-bash)" /usr/local/bin:/usr/bin:/bin -- bash -i
+else
+  fail "the vo installed in /usr/local is unchanged" "$sums"
+fi
+
+if [[ -n $own_manifest ]]; then
+  remove_own_install
+  left=$(while read -r file; do [[ -e $file || -L $file ]] && echo "$file"; done <"$manifest"
+         for dir in "${own_dirs[@]}"; do [[ -d $dir ]] && echo "$dir/"; done)
+  if [[ -z $left ]]; then
+    pass "the vo installed for the checks is removed, with the folders made for it"
+  else
+    fail "the vo installed for the checks is removed" "left: $left"
   fi
 fi
 
-# --- As a Debian package ---
-deb=
-if $readme_ok; then
-  $system_tests && installed_deb=true
-  if ! run_block "${deb_blocks[0]}" "$work/deb-install.log"; then
-    fail "README, Debian package: build and install block" "$(tail -n 30 "$work/deb-install.log")"
-  else
-    debs=("$work"/src/build/deb/vo_*.deb)
-    if [[ ${#debs[@]} == 1 && -f ${debs[0]} ]]; then
-      deb=${debs[0]}
-    else
-      fail "README, Debian package: cpack makes one package" "found: ${debs[*]}"
-    fi
-  fi
-fi
-
-if [[ -n $deb ]]; then
-  # Control fields: name, the project's version, this machine's architecture,
-  # Depends as dpkg-shlibdeps computes it for the packaged binary.
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/src/build/deb/CMakeCache.txt")
-  mkdir -p "$work/shlibs/debian" "$work/extract"
-  dpkg-deb -x "$deb" "$work/extract"
-  printf 'Source: vo\n\nPackage: vo\nArchitecture: any\n' >"$work/shlibs/debian/control"
-  computed=$(cd "$work/shlibs" && dpkg-shlibdeps -O -e "$work/extract/usr/bin/vo" 2>/dev/null |
-    sed -n 's/^shlibs:Depends=//p')
-  problems=()
-  [[ $(dpkg-deb -f "$deb" Package) == vo ]] || problems+=("Package: $(dpkg-deb -f "$deb" Package)")
-  [[ -n $version && $(dpkg-deb -f "$deb" Version) == "$version" ]] ||
-    problems+=("Version: $(dpkg-deb -f "$deb" Version), project: $version")
-  [[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
-    problems+=("Architecture: $(dpkg-deb -f "$deb" Architecture)")
-  [[ -n $computed && $(dpkg-deb -f "$deb" Depends) == "$computed" ]] ||
-    problems+=("Depends: $(dpkg-deb -f "$deb" Depends), computed: $computed")
-  description=$(dpkg-deb -f "$deb" Description)
-  [[ $(wc -l <<<"$description") -ge 3 && -n $(head -n1 <<<"$description") ]] ||
-    problems+=("Description needs a synopsis and a long text: $description")
-  if ((${#problems[@]} == 0)); then
-    pass "package control: vo $version $(dpkg --print-architecture), Depends: $computed"
-  else
-    fail "package control fields" "${problems[@]}"
-  fi
-
-  expected_deb=$(printf '%s\n' usr/bin/vo usr/share/bash-completion/completions/vo usr/share/doc/vo/changelog.gz \
-    usr/share/doc/vo/copyright usr/share/fish/vendor_completions.d/vo.fish usr/share/man/man1/vo.1.gz \
-    usr/share/vo/README usr/share/vo/vo.ps1 usr/share/zsh/site-functions/_vo \
-    "usr/share/zsh/vendor-completions/_vo -> ../site-functions/_vo" | sort)
-  diffs=$(diff <(echo "$expected_deb") <(list_tree "$work/extract"))
-  if [[ -n $diffs ]]; then
-    fail "package files" "$diffs"
-  elif ! cmp -s "$work/extract/usr/share/doc/vo/copyright" "$root/LICENSE"; then
-    fail "package files: copyright is the LICENSE"
-  elif ! cmp -s <(zcat "$work/extract/usr/share/doc/vo/changelog.gz") "$root/packaging/changelog"; then
-    fail "package files: changelog.gz is packaging/changelog"
-  elif ! grep -qxF ". '/usr/share/vo/vo.ps1'" "$work/extract/usr/share/vo/README"; then
-    fail "package files: the PowerShell README names /usr/share/vo/vo.ps1"
-  else
-    pass "package files: exactly the expected ones under /usr, with copyright and changelog"
-  fi
-
-  if command -v lintian >/dev/null; then
-    # Errors and warnings fail; the informational tags left are explained
-    # beside the packaging code.
-    if lintian --fail-on error,warning --display-level '>=info' "$deb" >"$work/lintian.log" 2>&1; then
-      pass "lintian: no errors or warnings ($(grep -c '^I: ' "$work/lintian.log") informational tags)"
-      sed -n 's/^I: /    lintian info: /p' "$work/lintian.log"
-    else
-      fail "lintian" "$(grep -v 'running with root privileges' "$work/lintian.log")"
-    fi
-  else
-    skip "lintian" "lintian is not installed"
-  fi
-fi
-
-if [[ -n $deb ]] && $system_tests; then
-  if [[ $(dpkg-query -W -f='${Status}' vo 2>/dev/null) == "install ok installed" ]]; then
-    pass "README, Debian package: dpkg -i installs it"
-    if [[ $(man -w vo 2>/dev/null) == /usr/share/man/man1/vo.1.gz ]]; then
-      pass "man vo finds the installed page"
-    else
-      fail "man vo finds the installed page" "man -w vo: $(man -w vo 2>&1)"
-    fi
-    check_manpage "package" /usr/share/man/man1/vo.1.gz /usr/bin/vo
-    # Debian's own search paths, nothing pointed at the package.
-    shells_complete "package" "/usr/local/bin:/usr/bin:/bin" "" ""
-    powershell_profile_line "package" /usr/share/vo/README "/usr/local/bin:/usr/bin:/bin"
-
-    if ! run_block "${deb_blocks[1]}" "$work/deb-remove.log"; then
-      fail "README, Debian package: uninstall block" "$(tail -n 30 "$work/deb-remove.log")"
-    else
-      # Every file of the package is gone, and so is every folder that
-      # nothing else uses.
-      left=()
-      while read -r entry; do
-        path=/${entry%% -> *}
-        [[ -e $path || -L $path ]] && left+=("$path")
-      done < <(list_tree "$work/extract")
-      while read -r dir; do
-        dir=/${dir#./}
-        dir=${dir%/}
-        [[ -d $dir && -z $(ls -A "$dir") ]] && ! dpkg-query -S "$dir" >/dev/null 2>&1 && left+=("$dir/")
-      done < <(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ {print $6}')
-      status=$(dpkg-query -W -f='${db:Status-Abbrev}' vo 2>/dev/null)
-      if ((${#left[@]} == 0)) && [[ $status != ii* ]]; then
-        pass "README, Debian package: uninstall removes every installed file"
-        installed_deb=false
-      else
-        fail "README, Debian package: uninstall removes every installed file" "status: $status" "left: ${left[*]}"
-      fi
-    fi
-  else
-    fail "README, Debian package: dpkg -i installs it" "$(tail -n 30 "$work/deb-install.log")"
-  fi
-fi
-
-echo "packaging: $passed passed, $failed failed, $skipped skipped"
-((failed == 0))
+echo "packaging, machine left as found: $passed passed, $failed failed, $skipped skipped"
+((failed == 0 && checks_status == 0))

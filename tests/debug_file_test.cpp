@@ -1,14 +1,14 @@
-// The debug file as a FIFO: skipped while nobody reads it, and written in
-// full, however slowly the reader drains it, once somebody does.
+// The debug file as a FIFO or a terminal: skipped, whether or not anybody
+// reads it, so that a TAB neither waits nor writes to the screen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/expected_texts.h"
 #include "tests/test_support.h"
@@ -17,7 +17,6 @@ namespace vo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 TEST(DebugFifoTest, AFifoWithoutAReaderIsSkippedAlsoThroughASymlink) {
   TempDir dir;
@@ -33,43 +32,46 @@ TEST(DebugFifoTest, AFifoWithoutAReaderIsSkippedAlsoThroughASymlink) {
   }
 }
 
-TEST(DebugFifoTest, ASlowReaderGetsALineLongerThanThePipeBuffer) {
+TEST(DebugFifoTest, AFifoWithAReaderIsSkippedToo) {
   TempDir dir;
   fs::path fifo = dir.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   // Opened first, so that vo finds a reader; non-blocking, so that this
-  // open does not wait for a writer.
+  // open does not wait for a writer, nor the read below for data.
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  // The smallest buffer the kernel gives, so the line is many times its size.
-  int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  ASSERT_GT(capacity, 0);
-  const std::string flag(100000, 'x');
-  const std::string line = "[Debug] [Error] Subcommand 'vo' does not support flag '" + flag + "'\n";
-  ASSERT_GT(line.size(), 10 * static_cast<size_t>(capacity));
-
-  std::string received;
-  std::thread drain([&] {
-    // Nothing is read for a while, then a little at a time.
-    std::this_thread::sleep_for(200ms);
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    char buffer[1024];
-    while (received.size() < line.size() && std::chrono::steady_clock::now() < deadline) {
-      ssize_t count = ::read(reader, buffer, sizeof buffer);
-      if (count > 0) received.append(buffer, static_cast<size_t>(count));
-      std::this_thread::sleep_for(1ms);
-    }
-    // Closing lets a writer that is still waiting fail instead of hang.
-    ::close(reader);
-  });
-  RunResult result = RunVo({"__complete", "--" + flag + "="}, {.env = {"BASH_COMP_DEBUG_FILE=" + fifo.string()}});
-  drain.join();
-
+  RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + fifo.string()}});
+  char buffer[256];
+  ssize_t count = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, ":0\n");
-  EXPECT_TRUE(result.err == line + kNoteDefault) << result.err.substr(0, 200);
-  EXPECT_EQ(received.size(), line.size());
-  EXPECT_TRUE(received == line);
+  EXPECT_EQ(result.err, kFlagXLogLine + kNoteDefault);
+  EXPECT_LE(count, 0) << std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
+}
+
+// BASH_COMP_DEBUG_FILE=/dev/tty, or a terminal's own device: nothing of the
+// log reaches the terminal.
+TEST(DebugTerminalTest, ATerminalIsNotWritten) {
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  std::string device = ::ptsname(terminal);
+  // Held open, so that the terminal stays there for vo to find.
+  int follower = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(follower, 0);
+  RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + device}});
+  int flags = ::fcntl(terminal, F_GETFL);
+  ASSERT_EQ(::fcntl(terminal, F_SETFL, flags | O_NONBLOCK), 0);
+  char buffer[256];
+  ssize_t count = ::read(terminal, buffer, sizeof buffer);
+  ::close(follower);
+  ::close(terminal);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, ":0\n");
+  EXPECT_EQ(result.err, kFlagXLogLine + kNoteDefault);
+  EXPECT_LE(count, 0) << std::string(buffer, static_cast<size_t>(std::max<ssize_t>(count, 0)));
 }
 
 }  // namespace

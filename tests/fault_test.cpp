@@ -47,18 +47,30 @@ TEST(DebugFileTest, ErrorsAreAppendedAndSuccessLeavesTheFileAlone) {
             kFlagXLogLine + "[Debug] [Error] Error while parsing flags from args [--foo]: unknown flag: --foo\n");
 }
 
-TEST(DebugFileTest, UnopenableFilesAreSkipped) {
+TEST(DebugFileTest, OnlyRegularFilesAndNewFilesInExistingFoldersAreWritten) {
   TempDir dir;
   fs::path fifo = dir.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink(dir.path() / "missing" / "debug.log", dir.path() / "dangling-into-missing");
+  fs::create_symlink(dir.path() / "absent.log", dir.path() / "dangling");
+  // A device that would fail every write: skipping it keeps the answer.
   for (const std::string& path :
-       {dir.path().string(), (dir.path() / "missing" / "debug.log").string(), fifo.string()}) {
+       {dir.path().string(), (dir.path() / "missing" / "debug.log").string(), fifo.string(), std::string("/dev/full"),
+        (dir.path() / "dangling-into-missing").string(), (dir.path() / "dangling").string()}) {
     SCOPED_TRACE(path);
     RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + path}});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, ":0\n");
     EXPECT_EQ(result.err, kFlagXLogLine + kNoteDefault);
   }
+  EXPECT_FALSE(fs::exists(dir.path() / "absent.log"));
+
+  // A symlink to a regular file is followed.
+  fs::path log = dir.path() / "debug.log";
+  std::ofstream(log) << "kept\n";
+  fs::create_symlink(log, dir.path() / "link");
+  RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=" + (dir.path() / "link").string()}});
+  EXPECT_EQ(ReadFile(log), "kept\n" + kFlagXLogLine);
 }
 
 TEST(DebugFileTest, AFileTheUserCannotWriteIsSkipped) {
@@ -79,10 +91,16 @@ TEST(DebugFileTest, AFileTheUserCannotWriteIsSkipped) {
 }
 
 TEST(DebugFileTest, AFailedWriteEndsTheProcessBeforeTheAnswer) {
-  RunResult result = RunVo({"__complete", "--x="}, {.env = {"BASH_COMP_DEBUG_FILE=/dev/full"}});
+  // A regular file that cannot grow: with the file-size limit at 0 and
+  // SIGXFSZ ignored, every write to it fails with EFBIG.
+  TempDir dir;
+  fs::path log = dir.path() / "debug.log";
+  std::ofstream(log).flush();
+  RunResult result = RunProgram("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" __complete --x=", VO_BINARY},
+                                {.env = {"BASH_COMP_DEBUG_FILE=" + log.string()}});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Error: write /dev/full: " + kNoSpace + "\n");
+  EXPECT_EQ(result.err, "Error: write " + log.string() + ": File too large\n");
 }
 
 TEST(OutputFaultTest, FullStandardOutput) {

@@ -242,5 +242,21 @@ TEST(ProcessTest, DescriptionSettings) {
   }
 }
 
+// Only words that begin "-test." are a test runner's flags; other words
+// that begin with those letters are ordinary shorthand groups.
+TEST(ProcessTest, WordsLikeTestRunnerFlagsWithoutTheDotAreErrors) {
+  struct Case {
+    std::string word;
+    std::string rest;  // the letters from the unknown one on
+  };
+  for (const Case& c : {Case{"-test", "test"}, Case{"-testv", "testv"}, Case{"-htest", "test"}}) {
+    SCOPED_TRACE(c.word);
+    RunResult result = RunVo({c.word});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, ErrorOutput("unknown shorthand flag: 't' in -" + c.rest, kRootUsage));
+  }
+}
+
 }  // namespace
 }  // namespace vo::testing

@@ -5,20 +5,27 @@
 # start-up instruction budget, the fuzz targets and the packaging checks.
 #
 # Installs what the tests need when it is missing and this runs as root;
-# otherwise it names what is missing. Under CI=true anything missing fails.
+# otherwise, or when a package cannot be installed, it names each missing
+# package with what needs it, and stops.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 ci=${CI:-}
 
-packages=(cmake ninja-build g++ libgtest-dev bash-completion zsh fish tmux shellcheck
-          clang-14 libclang-rt-14-dev clang-format-14 valgrind hyperfine lintian groff-base man-db dpkg-dev file
-          strace)
-if ! bash "$root/tools/ensure-packages.sh" "${packages[@]}"; then
-  echo "The tests that need them are not registered (a shell, tmux) or fail (shellcheck, valgrind)." >&2
-  [[ -z $ci ]] || exit 1
-fi
+# Each package with what needs it, for the line that names it when missing.
+packages=(
+  "cmake=the build" "ninja-build=the build" "g++=the build" "libgtest-dev=the unit and process tests"
+  "bash-completion=the bash completion tests" "zsh=the zsh completion tests" "fish=the fish completion tests"
+  "tmux=the keystroke tests and the packaging checks" "shellcheck=the bash script checks"
+  "clang-14=the fuzz build" "libclang-rt-14-dev=the fuzz build" "clang-format-14=the source format check"
+  "valgrind=the start-up instruction budget" "hyperfine=the benchmark"
+  "lintian=the packaging checks" "groff-base=the packaging checks" "man-db=the packaging checks"
+  "dpkg-dev=the packaging checks" "file=the packaging checks"
+  "strace=the process-count tests" "unicode-data=the quoting test against the Unicode database"
+)
+# A missing package stops the run here rather than in a build that then fails.
+bash "$root/tools/ensure-packages.sh" "${packages[@]}" || exit 1
 
 # PowerShell comes from the .NET tool feed; the SDK is there for this alone.
 export PATH="$PATH:$HOME/.dotnet/tools"
@@ -39,9 +46,15 @@ bash "$root/tools/check-format.sh"
 run_suite() {
   local dir=$1
   shift
-  cmake -S "$root" -B "$dir" -G Ninja -DVO_WERROR=ON "$@" >/dev/null
+  # The configure output is shown only when configuring fails.
+  mkdir -p "$dir"
+  if ! cmake -S "$root" -B "$dir" -G Ninja -DVO_WERROR=ON "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    echo "configuring $dir failed" >&2
+    exit 1
+  fi
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error
 }
 
 echo "== release build"

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/allocation_counter.h"
 #include "tests/expected_texts.h"
 
 namespace vo::cli {
 namespace {
 
+using vo::testing::Allocations;
+using vo::testing::AllocationsSoFar;
 using vo::testing::InvalidBoolMessage;
 
 struct ParseCase {
@@ -104,19 +111,54 @@ TEST_F(ParseFlagWordsTest, TableListsByNameAndLooksUpExactly) {
   EXPECT_EQ(FlagByName(table, "no-descriptions")->defaultText, "false");
 }
 
+// The heap work of one parse: allocations and bytes, from the call on.
+Allocations ParseWork(FlagTable& table, const std::vector<std::string>& texts, MaybeError& error) {
+  const Words words(texts.begin(), texts.end());
+  table.positionalWords.clear();
+  table.positionalWords.shrink_to_fit();
+  Allocations before = AllocationsSoFar();
+  error = ParseFlagWords(table, words);
+  Allocations after = AllocationsSoFar();
+  return {.count = after.count - before.count, .bytes = after.bytes - before.bytes};
+}
+
+// Long groups of letters, many words, and a long unknown group, at sizes
+// that grow 10 and 100 times: the heap work may grow as much, with room for
+// the doubling of a growing vector, and no more. A parse that copied the rest
+// of a group at each letter, or the words so far at each word, does 100 and
+// 10,000 times the work.
 TEST_F(ParseFlagWordsTest, LongGroupsAndManyWordsStayLinear) {
-  // Ten thousand letters in one group, and a hundred thousand words.
-  Words group = {};
-  std::string letters = "-" + std::string(10000, 'h');
-  group.push_back(letters);
-  EXPECT_FALSE(ParseFlagWords(table, group));
-  Words many(100000, "word");
-  EXPECT_FALSE(ParseFlagWords(table, many));
+  using Texts = std::vector<std::string>;
+  const auto group = [](size_t n) { return Texts{"-" + std::string(n, 'h')}; };
+  const auto many = [](size_t n) { return Texts(n, "word"); };
+  const auto unknown = [](size_t n) { return Texts{"-" + std::string(n, 'x')}; };
+  struct Case {
+    const char* name;
+    std::function<Texts(size_t)> make;
+    bool fails;
+  };
+  for (const Case& c : {Case{"group", group, false}, Case{"many", many, false}, Case{"unknown", unknown, true}}) {
+    SCOPED_TRACE(c.name);
+    constexpr size_t kBase = 1000;
+    MaybeError error;
+    Allocations base = ParseWork(table, c.make(kBase), error);
+    for (size_t factor : {size_t{10}, size_t{100}}) {
+      SCOPED_TRACE(factor);
+      Allocations grown = ParseWork(table, c.make(kBase * factor), error);
+      EXPECT_EQ(static_cast<bool>(error), c.fails);
+      EXPECT_LE(grown.count, 3 * factor * base.count + 64);
+      EXPECT_LE(grown.bytes, 3 * factor * base.bytes + 4096);
+    }
+  }
+
+  MaybeError error;
+  ParseWork(table, many(100000), error);
+  EXPECT_FALSE(error);
   EXPECT_EQ(table.positionalWords.size(), 100000u);
-  std::string unknown = "-" + std::string(1 << 20, 'x');
-  MaybeError error = ParseFlagWords(table, {unknown});
+  Texts word = unknown(1 << 20);
+  ParseWork(table, word, error);
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->message.size(), std::string("unknown shorthand flag: 'x' in ").size() + unknown.size());
+  EXPECT_EQ(error->message.size(), std::string("unknown shorthand flag: 'x' in ").size() + word[0].size());
 }
 
 }  // namespace

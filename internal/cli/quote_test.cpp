@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "internal/cli/unicode_tables.h"
 
@@ -94,15 +97,64 @@ std::string HexEscapes(std::string_view bytes) {
   return out;
 }
 
+constexpr char32_t kCodePoints = 0x110000;
+
+// Printable code points read straight from the Unicode database that the
+// table generator reads, with a plain reading of its own: general category
+// L, M, N, P or S, and the whole range of each "<..., First>"/"<..., Last>"
+// pair. The space is printable too.
+std::vector<bool> PrintableFromUnicodeData(const std::string& path) {
+  std::vector<bool> printable(kCodePoints, false);
+  std::ifstream file(path);
+  EXPECT_TRUE(file) << "cannot read " << path << " (Debian's unicode-data package)";
+  std::string line;
+  char32_t first = 0;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string code, name, category;
+    std::getline(fields, code, ';');
+    std::getline(fields, name, ';');
+    std::getline(fields, category, ';');
+    const auto point = static_cast<char32_t>(std::stoul(code, nullptr, 16));
+    if (name.ends_with(", First>")) {
+      first = point;
+      continue;
+    }
+    const char32_t from = name.ends_with(", Last>") ? first : point;
+    if (std::string_view("LMNPS").find(category.at(0)) == std::string_view::npos) continue;
+    for (char32_t c = from; c <= point; ++c) printable[c] = true;
+  }
+  printable[U' '] = true;
+  return printable;
+}
+
+const std::vector<bool>& DatabasePrintable() {
+  static const std::vector<bool> printable = PrintableFromUnicodeData("/usr/share/unicode/UnicodeData.txt");
+  return printable;
+}
+
+TEST(IsPrintableTest, AgreesWithTheUnicodeDatabaseForEveryCodePoint) {
+  const std::vector<bool>& expected = DatabasePrintable();
+  size_t printable = 0;
+  for (char32_t c = 0; c < kCodePoints; ++c) {
+    ASSERT_EQ(IsPrintable(c), expected[c]) << std::hex << static_cast<unsigned>(c);
+    printable += expected[c];
+  }
+  // Unicode 15 assigns about 150,000 printable code points; a database that
+  // failed to load would agree with nothing.
+  EXPECT_GT(printable, 100000u);
+}
+
 // Every code point from U+0080 on: its shortest form decodes to it, unless it
 // is a surrogate; a longer form never decodes.
 TEST(QuoteTextTest, DecodesExactlyTheShortestFormOfEachScalarValue) {
+  const std::vector<bool>& printable = DatabasePrintable();
   for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
     const std::string bytes = EncodeUtf8(c);
     std::string expected;
     if (c >= 0xD800 && c <= 0xDFFF) {
       expected = HexEscapes(bytes);
-    } else if (IsPrintable(c)) {
+    } else if (printable[c]) {
       expected = bytes;
     } else {
       char escape[11];

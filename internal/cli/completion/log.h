@@ -8,9 +8,9 @@
 namespace vo::cli::completion {
 
 // Appends "[Debug] " and the message to the debug file, when one is named and
-// can be opened (a failed write there ends the process; a FIFO without a
-// reader is skipped, a slow one is waited for), then echoes it to
-// standard error when `echo` is set.
+// is a regular file or can be made as a new one (anything else, a terminal,
+// device, FIFO or folder, is skipped; a failed write there ends the process),
+// then echoes it to standard error when `echo` is set.
 void LogCompletion(RunContext& context, std::string_view message, bool echo);
 
 // One "[Debug] [Error] message" line, echoed.

@@ -84,14 +84,6 @@ TEST(AnswerRequestTest, ErrorsAreLoggedAndTheAnswerStillWritten) {
             "Completion ended with directive: DirectiveDefault\n");
 }
 
-TEST(AnswerRequestTest, AFailedDebugWriteEndsTheProcessBeforeTheAnswer) {
-  FixtureTree tree;
-  Answer answer = RunRequest(tree.root, "__complete", {"--nope="}, {"BASH_COMP_DEBUG_FILE=/dev/full"});
-  EXPECT_EQ(answer.exitStatus, 1);
-  EXPECT_EQ(answer.out, "");
-  EXPECT_EQ(answer.err, "Error: write /dev/full: No space left on device\n");
-}
-
 TEST(AnswerRequestTest, HugeAndOddWordsKeepTheFormat) {
   std::string huge(1 << 20, 'd');
   Words words(20000, "deploy");

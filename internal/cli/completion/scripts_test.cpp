@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "internal/cli/completion/command.h"
@@ -17,6 +19,18 @@ std::string LineWith(const std::string& text, std::string_view part) {
   size_t start = text.rfind('\n', position);
   start = start == std::string::npos ? 0 : start + 1;
   return text.substr(start, text.find('\n', position) - start);
+}
+
+// The committed golden file of a shell's script for the program "vo": bytes
+// kept apart from the code that renders them.
+std::string Golden(std::string_view shell, bool descriptions) {
+  std::string path = std::string(VO_SOURCE_DIR) + "/tests/golden/" + std::string(shell) +
+                     (descriptions ? "" : "-no-descriptions") + ".golden";
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file) << "cannot read " << path;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 TEST(FillTemplateTest, FillsKnownNamesInOnePassAndCopiesEverythingElse) {
@@ -59,7 +73,7 @@ TEST(ShellCommandTest, EachWritesItsOwnShellsScriptAndFollowsItsOwnFlag) {
     RunContext context{.args = {}, .env = {}, .out = &out, .err = &err, .exitProcess = nullptr};
 
     EXPECT_FALSE(row.action(shell, {}, context));
-    EXPECT_EQ(out.text(), RenderScript(row.name, "vo", true));
+    EXPECT_TRUE(out.text() == Golden(row.name, true)) << "differs from tests/golden/" << row.name << ".golden";
     EXPECT_TRUE(
         LineWith(out.text(), " -*- shell-script -*-").starts_with("# " + std::string(row.name) + " completion "));
 
@@ -67,7 +81,8 @@ TEST(ShellCommandTest, EachWritesItsOwnShellsScriptAndFollowsItsOwnFlag) {
     StringStream without;
     context.out = &without;
     EXPECT_FALSE(row.action(shell, {}, context));
-    EXPECT_EQ(without.text(), RenderScript(row.name, "vo", false));
+    EXPECT_TRUE(without.text() == Golden(row.name, false))
+        << "differs from tests/golden/" << row.name << "-no-descriptions.golden";
     EXPECT_EQ(err.text(), "");
   }
 }
@@ -146,7 +161,7 @@ TEST(RenderScriptTest, ProgramAndVariableSafeNamesLandWhereEachShellNeedsThem) {
 TEST(WriteScriptTest, OneWriteAndItsErrorIsTheResult) {
   StringStream out;
   EXPECT_FALSE(WriteBashScript("vo", out, true));
-  EXPECT_EQ(out.text(), RenderScript("bash", "vo", true));
+  EXPECT_TRUE(out.text() == Golden("bash", true)) << "differs from tests/golden/bash.golden";
   StringStream failing;
   failing.FailWith("write /dev/stdout: no room");
   MaybeError error = WriteZshScript("vo", failing, false);

@@ -4,7 +4,7 @@ find_program(VO_PWSH NAMES pwsh PATHS $ENV{HOME}/.dotnet/tools NO_CACHE)
 find_program(VO_TMUX NAMES tmux NO_CACHE)
 
 if(NOT VO_PWSH)
-  message(STATUS "pwsh not found on PATH or in ~/.dotnet/tools: PowerShell completion tests are not registered")
+  vo_missing_test_tool("pwsh (on PATH or in ~/.dotnet/tools): the PowerShell completion tests")
   return()
 endif()
 
@@ -36,7 +36,7 @@ if(VO_STRACE)
     COMMAND bash ${VO_POWERSHELL_TESTS}/count.sh ${VO_TEST_BINARY} ${VO_PWSH})
   list(APPEND VO_POWERSHELL_TEST_NAMES powershell_processes_per_tab)
 else()
-  message(STATUS "strace not found: the PowerShell process-count test is not registered")
+  vo_missing_test_tool("strace: the PowerShell process-count test")
 endif()
 
 if(VO_TMUX)
@@ -44,7 +44,7 @@ if(VO_TMUX)
     COMMAND bash ${VO_POWERSHELL_TESTS}/interactive.sh ${VO_TEST_BINARY} ${VO_PWSH} ${VO_FAKE_DIR})
   list(APPEND VO_POWERSHELL_TEST_NAMES powershell_interactive)
 else()
-  message(STATUS "tmux not found: the interactive PowerShell test is not registered")
+  vo_missing_test_tool("tmux: the interactive PowerShell test")
 endif()
 
 set_tests_properties(${VO_POWERSHELL_TEST_NAMES} PROPERTIES

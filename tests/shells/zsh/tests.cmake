@@ -2,7 +2,7 @@
 # in real interactive zsh sessions, sourced and loaded from fpath.
 find_program(VO_ZSH zsh)
 if(NOT VO_ZSH)
-  message(STATUS "zsh not found: the zsh completion tests are not registered")
+  vo_missing_test_tool("zsh: the zsh completion tests")
   return()
 endif()
 
@@ -22,7 +22,7 @@ if(VO_STRACE)
     COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/count_processes.zsh ${VO_TEST_BINARY})
   set_tests_properties(zsh_processes_per_tab PROPERTIES TIMEOUT 60)
 else()
-  message(STATUS "strace not found: zsh_processes_per_tab is not registered")
+  vo_missing_test_tool("strace: the zsh process-count test (zsh_processes_per_tab)")
 endif()
 
 if(VO_NIMBUS_BINARY)

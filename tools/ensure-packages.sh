@@ -10,6 +10,7 @@
 set -euo pipefail
 
 lock_seconds=${VO_APT_LOCK_SECONDS:-600}
+retry_seconds=${VO_APT_RETRY_SECONDS:-5}
 declare -A purpose
 missing=()
 for entry in "$@"; do
@@ -51,7 +52,7 @@ apt_get() {
         "to install: ${missing[*]}"
       said=true
     fi
-    sleep 5
+    sleep "$retry_seconds"
   done
   rm -f "$log"
 }

@@ -44,6 +44,10 @@ $passingSettings = 'Legacy', 'Standard', 'Windows'
 $global:TypedValue = 'val ue'
 $global:TypedArray = 'p', 'q'
 $env:VO_TYPED = 'from-env'
+# A variable behind a provider's drive reads an item: this file's text would
+# reach the program. (A FIFO there blocks the read for good.)
+Set-Content -LiteralPath (Join-Path $work 'secret') -Value 'SECRET'
+$secret = (Split-Path -Leaf $work) + '/secret'
 $wordCases = @(
     @{ Line = "vo `$(touch $marker) "; Words = @("`$(touch $marker)") }
     @{ Line = "vo --o=`$(touch $marker) "; Words = @("--o=`$(touch $marker)") }
@@ -59,6 +63,11 @@ $wordCases = @(
     @{ Line = "vo `"a`$TypedValue`$(touch $marker)`" "; Words = @("`"a`$TypedValue`$(touch $marker)`""); NotLegacy = $true }
     # the word being completed is sent the same way
     @{ Line = "vo x `$(touch $marker)"; Words = @('x', "`$(touch $marker)"); Matches = @() }
+    # a provider's item is not read
+    @{ Line = "vo `${Temp:/$secret} "; Words = @("`${Temp:/$secret}") }
+    @{ Line = "vo `"a`${Temp:/$secret}`" "; Words = @("`"a`${Temp:/$secret}`""); NotLegacy = $true }
+    @{ Line = "vo @{a=`${Temp:/$secret}} "; Words = @("@{a=`${Temp:/$secret}}") }
+    @{ Line = 'vo ${Env:VO_TYPED} "$env:VO_TYPED" '; Words = @('from-env', 'from-env') }
     # what runs nothing keeps working
     @{ Line = "vo 'my file' "; Words = @('my file') }
     @{ Line = 'vo "a b" c '; Words = @('a b', 'c') }

@@ -149,16 +149,18 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
                 if ($null -ne $Part.Argument) { $Parts += $Part.Argument }
             } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
-                foreach ($Nested in $Part.NestedExpressions) {
-                    if ($Nested -isnot [System.Management.Automation.Language.VariableExpressionAst]) { $Inert = $true }
-                }
+                $Parts += $Part.NestedExpressions
+            } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
+                # A variable behind a drive other than Env: is an item that
+                # its provider reads: a file, which may be a FIFO that never
+                # answers, or anything a provider module does on a read.
+                if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
             } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
                 # A bare word is read again from its text: after "--%" that
                 # text is raw, "$(" and all, and "--%" itself would make
                 # the rest of the text raw.
                 if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match '[$@(){}]|^--%$') { $Inert = $true }
-            } elseif (-not ($Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
-                    $Part -is [System.Management.Automation.Language.VariableExpressionAst])) {
+            } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
                 $Inert = $true
             }
         }

@@ -79,6 +79,10 @@ $wordCases = @(
     @{ Line = 'vo a,b '; Words = @('a,b') }
     @{ Line = 'vo *.txt '; Words = @('a1.txt', 'a2.txt') }
     @{ Line = "vo '*.txt' "; Words = @('*.txt') }
+    # a pattern is expanded over one folder, never over a tree
+    @{ Line = 'vo ../f*/a1.txt '; Words = @('../f*/a1.txt') }
+    @{ Line = 'vo ../f?les\a*.txt '; Words = @('../f?les\a*.txt') }
+    @{ Line = 'vo ../files/a*.txt '; Words = @('a1.txt', 'a2.txt') }
     @{ Line = 'vo ~ '; Words = @($HOME) }
     @{ Line = 'vo -h --help 10 '; Words = @('-h', '--help', '10') }
     @{ Line = 'vo -x:$TypedValue '; Words = @('-x:val ue') }

@@ -101,17 +101,16 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
 
     # The words after the program word, up to the cursor, as the shell
     # resolves them: quotes removed, variables expanded, path patterns and
-    # "~" expanded when the program is run. A word that only running code
-    # could resolve (a subexpression, a script block, a member or an index)
-    # is passed as typed, as one argument: a Tab never runs what is typed.
-    # $Words holds each word's value, or its typed text where the shell must
-    # resolve it; $Typed the same words as shell text, for when it must.
-    $Words = @()
-    $Typed = @()
+    # "~" expanded when the program is run. A word that only running code,
+    # reading a provider's item or a walk over many folders could resolve is
+    # passed as typed, as one argument: a Tab never runs what is typed, and
+    # never waits on it. Each word gives a pair: its value, or its typed text
+    # where the shell must resolve it, and the same word as shell text, in
+    # which nothing can run. Every scan below is linear in the line.
     $Plain = $true
     $Elements = $CommandAst.CommandElements
     $End = $Elements[0].Extent.Text.Length
-    for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
+    $Pairs = @(for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
         $Start = $End + 1
         if ($Start -ge $Command.Length) {
             break
@@ -126,51 +125,56 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
         if ($Text -cmatch '^[-\w./:=+]+$') {
             # Nothing in it for the shell to resolve: the text is the value.
-            $Words += $Text
-            $Typed += $Text
+            , @($Text, $Text)
             continue
         }
         if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
             $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
             # A quoted text that neither a pattern nor "~" could change.
-            $Words += $Element.Value
-            $Typed += $Text
+            , @($Element.Value, $Text)
             continue
         }
         # Resolving anything else is left to the shell, but only when every
-        # part of the word resolves without running code.
+        # part of the word resolves without running code. The parts are
+        # visited a level at a time, each level collected in one pass.
         $Plain = $false
         $Inert = $null -eq $Element
-        $Parts = @($Element)
-        for ($Next = 0; -not $Inert -and $Next -lt $Parts.Count; $Next++) {
-            $Part = $Parts[$Next]
-            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
-                $Parts += $Part.Elements
-            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
-                if ($null -ne $Part.Argument) { $Parts += $Part.Argument }
-            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
-                $Parts += $Part.NestedExpressions
-            } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
-                # A variable behind a drive other than Env: is an item that
-                # its provider reads: a file, which may be a FIFO that never
-                # answers, or anything a provider module does on a read.
-                if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
-            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-                # A bare word is read again from its text: after "--%" that
-                # text is raw, "$(" and all, and "--%" itself would make
-                # the rest of the text raw.
-                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match '[$@(){}]|^--%$') { $Inert = $true }
-            } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
-                $Inert = $true
-            }
+        $Level = @($Element)
+        while (-not $Inert -and $Level.Count -gt 0) {
+            $Level = @(foreach ($Part in $Level) {
+                if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                    $Part.Elements
+                } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                    if ($null -ne $Part.Argument) { $Part.Argument }
+                } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                    $Part.NestedExpressions
+                } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
+                    # A variable behind a drive other than Env: is an item
+                    # that its provider reads: a file, which may be a FIFO
+                    # that never answers, or whatever a provider does.
+                    if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
+                } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                    # A bare word is read again from its text: after "--%"
+                    # that text is raw, "$(" and all, and "--%" itself would
+                    # make the rest of the text raw. A pattern is expanded
+                    # over one folder at most: a wildcard before a path
+                    # separator would walk a tree.
+                    if ($Part.StringConstantType -eq 'BareWord' -and
+                        $Part.Extent.Text -match '[$@(){}]|^--%$|^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]') { $Inert = $true }
+                } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                    $Inert = $true
+                }
+            })
         }
         if ($Inert) {
             # As typed, in single quotes, where nothing is expanded.
-            $Typed += "'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"
+            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
         } else {
-            $Typed += $Text
+            , @($Text, $Text)
         }
-    }
+    })
+    $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
+    $Typed = @(foreach ($Pair in $Pairs) { $Pair[1] })
 
     $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
     if ($EmptyWord) {

@@ -25,26 +25,45 @@ function __@@PROGRAM@@_debug {
     }
 }
 
+function __@@PROGRAM@@_usesLegacyArgumentPassing {
+    # Legacy argument passing: always so before 7.2, before 7.3 unless the
+    # experimental feature is on, and later when the preference says so. It
+    # drops an empty argument and strips double quotes that are not escaped
+    # with a backslash on their way to a native program.
+    $PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+        ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+        (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+            $PSNativeCommandArgumentPassing -eq 'Legacy')
+}
+
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The value as the parser reads it back, and as a native program then
-    # receives it. A path pattern or a leading "~" would be expanded even
-    # behind backticks, and legacy argument passing strips double quotes
-    # that are not escaped with a backslash: such a value goes in single
-    # quotes, with its single quotes (straight and curly) doubled. Any other
-    # value gets a backtick in front of every character that the parser
-    # would take as syntax, as a quote, or as the end of the word. The
-    # completer writes the same steps out inline; keep them in step.
+    # receives it, under every way of passing arguments.
+    # - In single quotes, with its single quotes (straight and curly)
+    #   doubled: a value that a path pattern or a leading "~" would change
+    #   even behind backticks; one with a control character, which behind a
+    #   backtick could end the line; and one that begins with a dash, where
+    #   the parser reads a parameter and a backtick escapes nothing. Under
+    #   legacy passing a double quote is also escaped with a backslash.
+    # - "--%" as the one value of an array: the binder drops an argument of
+    #   that text however it is quoted.
+    # - Anything else gets a backtick in front of every character that the
+    #   parser would take as syntax, as a quote, or as the end of the word.
     $Value = [string]$_
-    $LegacyQuotes = $Value.Contains('"') -and ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                $PSNativeCommandArgumentPassing -eq 'Legacy'))
-    if ($LegacyQuotes) {
-        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
-    } elseif ($Value -match '[*?\[]|^~') {
-        "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    $SingleQuotes = '[''\u2018-\u201B]'
+    $Pattern = '[*?\[]|^~'
+    $Control = '\p{Cc}'
+    # A dash, then text that the parser keeps in one parameter token.
+    $Option = '^[-\u2013-\u2015](?![-\w=+/]*$)'
+    $Special = '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]'
+    if ($Value -ceq '--%') {
+        "@('--%')"
+    } elseif ($Value.Contains('"') -and (__@@PROGRAM@@_usesLegacyArgumentPassing)) {
+        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace $SingleQuotes, '$0$0') + "'"
+    } elseif ($Value -match "$Pattern|$Control|$Option") {
+        "'" + ($Value -replace $SingleQuotes, '$0$0') + "'"
     } else {
-        $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        $Value -replace $Special, '`$&'
     }
 }
 
@@ -180,13 +199,9 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
         if ($Debug) { __@@PROGRAM@@_debug "Adding extra empty parameter" }
-        # Legacy argument passing (always so before 7.2, and before 7.3 unless
-        # the experimental feature is on) drops a plain "" on its way to a
-        # native program; only an escaped pair of quotes survives it.
-        if ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                $PSNativeCommandArgumentPassing -eq 'Legacy')) {
+        # Legacy argument passing drops a plain "" on its way to a native
+        # program; only an escaped pair of quotes survives it.
+        if (__@@PROGRAM@@_usesLegacyArgumentPassing) {
             $RequestComp = "$RequestComp" + ' `"`"'
             $Words += '""'
             $Typed += '`"`"'
@@ -198,56 +213,91 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     if ($Debug) { __@@PROGRAM@@_debug "Calling $RequestComp" }
-    # This script shows no active help, so the program need not send any.
-    # Setting a variable of the process costs more than reading it.
-    if (${env:@@ACTIVE_HELP_VAR@@} -cne '0') {
-        ${env:@@ACTIVE_HELP_VAR@@}=0
-    }
 
-    # The program's output is UTF-8, whatever the console's encoding, which
-    # decodes the output of native programs. The user's setting is put back.
-    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
-    $ConsoleEncoding = [Console]::OutputEncoding
-    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
-
+    # --- Run the request ---------------------------------------------------
     # The program runs under the name typed, so that an alias or a function
-    # of that name is what runs, as for the line itself. Its error stream is
-    # discarded, its output collected, one element a line. Plain words are
+    # of that name is what runs, as for the line itself. Plain words are
     # handed over directly; otherwise the shell resolves the words as it
-    # would on the line, from $Typed, in which nothing can run.
+    # would on the line, from $Typed, in which nothing can run. Its error
+    # stream is discarded. Its output goes to a file of its own, which keeps
+    # a native program's bytes as they are: collected directly, the shell
+    # would also split lines at a lone CR.
+    # While it runs, VO_ACTIVE_HELP is 0 (this script shows no active help),
+    # and the program sets $LASTEXITCODE: both are put back afterwards, an
+    # unset one unset. So is the console's encoding, which decodes the output
+    # of a function's own native calls: UTF-8 while the program runs.
+    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
     $ProgramName = $Elements[0].Extent.Text
     if ($Elements[0] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
         $ProgramName = $Elements[0].Value
     }
+    $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
+    # The variable itself, not its value, tells an unset one from $null.
+    $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
+    $ExitCode = $global:LASTEXITCODE
+    $ConsoleEncoding = [Console]::OutputEncoding
+    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
     $PSNativeCommandUseErrorActionPreference = $false
-    $Out = @()
+    $AnswerFile = $null
+    $Answer = $null
     try {
+        if ($FullLanguage) {
+            $AnswerFile = [System.IO.Path]::GetTempFileName()
+        } else {
+            $AnswerFile = (Microsoft.PowerShell.Utility\New-TemporaryFile).FullName
+        }
+        ${env:@@ACTIVE_HELP_VAR@@} = '0'
         if ($SwapEncoding) {
             [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
         }
         if ($Plain) {
-            $Out = @(& $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null)
+            & $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null > $AnswerFile
         } else {
-            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null")
+            Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null > `$AnswerFile"
+        }
+        if ($FullLanguage) {
+            $Answer = [System.IO.File]::ReadAllText($AnswerFile)
+        } else {
+            $Answer = Microsoft.PowerShell.Management\Get-Content -LiteralPath $AnswerFile -Raw -Encoding utf8
         }
     } catch {
         if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
     } finally {
+        ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
+        if ($ExitCodeSet) {
+            $global:LASTEXITCODE = $ExitCode
+        } else {
+            Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+        }
         if ($SwapEncoding) {
             [Console]::OutputEncoding = $ConsoleEncoding
         }
+        if ($AnswerFile) {
+            Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
+        }
     }
 
+    # --- Read the answer ---------------------------------------------------
+    # Lines end at LF alone, one CR before it dropped: a lone CR belongs to
+    # the text of its line, never starts a line or a directive.
     # The last line is the directive line when it begins with a colon: a
     # decimal number of at most nine digits, anything else reads as 0. No
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
     # Every line equal to the directive line is dropped with it, in the loop
     # over the candidates below.
+    $Out = @()
+    if ($Answer) {
+        $Answer = $Answer -replace "`r`n", "`n"
+        if ($Answer.EndsWith("`n")) {
+            $Answer = $Answer.Substring(0, $Answer.Length - 1)
+        }
+        $Out = $Answer.Split("`n")
+    }
     $Directive = 0
     $DirectiveLine = $null
-    if ($Out.Count -gt 0 -and ([string]$Out[-1]).StartsWith(':')) {
-        $DirectiveLine = [string]$Out[-1]
+    if ($Out.Count -gt 0 -and $Out[-1].StartsWith(':')) {
+        $DirectiveLine = $Out[-1]
         if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
             $Directive = [int]$DirectiveLine.Substring(1)
         }
@@ -257,6 +307,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
     }
 
+    # --- Apply the directive -----------------------------------------------
     if (($Directive -band $DirectiveError) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
         return
@@ -285,9 +336,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             continue
         }
         # A value, then optionally a tab and its description.
-        $Line = [string]$Line
         $Name, $Description = $Line.Split("`t", 2)
         if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
+        if ($Name.Contains("`0")) {
+            # No native program can receive a NUL in an argument: no text
+            # put into the line would run as this value.
+            if ($Debug) { __@@PROGRAM@@_debug "A value holding a NUL cannot be passed: left out" }
+            continue
+        }
         if ($Longest -lt $Name.Length) {
             $Longest = $Name.Length
         }
@@ -360,6 +416,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
+    # --- Present the candidates ------------------------------------------
     $Complete = $Mode -eq "Complete"
     $Several = $Lines.Count -gt 1
     if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
@@ -374,46 +431,50 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if (($Complete -and -not $Several) -or $Mode -eq "MenuComplete") {
         $After = $Space
     }
-    # Most answers hold no value with anything to escape: one match over the
-    # kept lines, joined, tells, and spares a replacement per candidate. Each
-    # line is followed by a tab, which ends a value that has no description,
-    # and a line break, which starts the next line; a line break within a
-    # line only makes the answer seem to need escaping. A value with the
+    # The values go into the line as __@@PROGRAM@@_escapeStringWithSpecialChars
+    # writes them. Most answers hold no value that it would change: one
+    # match over the kept lines, joined, tells, and then the values go in as
+    # they are. A plain value is made of word characters and a few others
+    # that are text wherever they stand; one that begins with a dash holds
+    # no "." or ":", which would end a parameter token. A value with the
     # flag in front is escaped whole.
-    $Escape = $IsEqualFlag -or ([string]::Join("`t`n", $Lines) -cmatch
-        '(?m)^(?:~|(?>[^\s#@$;,''{}()"`|<>&*?\[\u2018-\u201E]*)[^\t])')
+    $Joined = [string]::Join("`n", $Lines)
+    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)(?:\t|$)'
+    $Escape = $IsEqualFlag -or $Joined -cmatch "(?m)^(?!$PlainValue)"
+    $Names = @(foreach ($Line in $Lines) {
+        $Name = $Line.Split("`t", 2)[0]
+        if ($IsEqualFlag) { $Flag + "=" + $Name } else { $Name }
+    })
+    $Values = $Names
+    if ($Escape) {
+        $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
+    }
+    # What is shown, values and descriptions alike, is text on the terminal,
+    # never a control sequence: as the program makes its descriptions
+    # printable, a TAB shows as a blank, other C0 controls and DEL in caret
+    # form ("^[" for ESC), a C1 control as U+FFFD. The line gets the value
+    # itself. One match tells whether any line needs this: a control other
+    # than the TAB after the value, or a second TAB.
+    $C0 = '[\x00-\x1F\x7F]'
+    $C1 = '[\x80-\x9F]'
+    $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
     if ($FullLanguage) {
         $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
     }
-    $LegacyQuotes = $null
-    foreach ($Line in $Lines) {
-        $Name, $Description = $Line.Split("`t", 2)
+    for ($Index = 0; $Index -lt $Lines.Count; $Index++) {
+        $Name = $Names[$Index]
+        $Value = $Values[$Index]
+        $Unused, $Description = $Lines[$Index].Split("`t", 2)
+        if ($Controls) {
+            $Name = $Name -replace $C0, { '^' + [char]([int][char]$_.Value -bxor 0x40) } -replace $C1, "$([char]0xFFFD)"
+            if ($Description) {
+                $Description = $Description.Replace("`t", " ") -replace $C0, { '^' + [char]([int][char]$_.Value -bxor 0x40) } -replace $C1, "$([char]0xFFFD)"
+            }
+        }
         # A completion result refuses an empty text: one blank stands for
         # "no description".
         if (-not $Description) {
             $Description = " "
-        }
-        if ($IsEqualFlag) {
-            $Name = $Flag + "=" + $Name
-        }
-        $Value = $Name
-        if ($Escape) {
-            # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars,
-            # written out: a pipeline step costs more than everything else
-            # per press.
-            if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
-                $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-                    ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-                    (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                        $PSNativeCommandArgumentPassing -eq 'Legacy'))
-            }
-            if ($LegacyQuotes -and $Value.Contains('"')) {
-                $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
-            } elseif ($Value -match '[*?\[]|^~') {
-                $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
-            } else {
-                $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
-            }
         }
         if ($Column) {
             # Padded to the widest value received, with the description in

@@ -1,5 +1,5 @@
 # The PowerShell side of bench/tab-powershell.sh: one loaded pwsh with
-# PSReadLine and Tab bound to Complete asks TabExpansion2 for three lines, in
+# PSReadLine and Tab bound to Complete asks TabExpansion2 for four lines, in
 # interleaved rounds, each through vo's script and through the floor: a
 # minimal completer that runs the do-nothing program once and hands the same
 # candidate lines to PowerShell as results.
@@ -11,6 +11,7 @@ param(
     [Parameter(Mandatory)][string]$AnswerBin,
     [Parameter(Mandatory)][string]$Noop,
     [Parameter(Mandatory)][string]$AnswerFile,
+    [Parameter(Mandatory)][string]$PlainAnswerFile,
     [Parameter(Mandatory)][int]$Presses,
     [switch]$Count
 )
@@ -26,6 +27,7 @@ Set-PSReadLineKeyHandler -Key Tab -Function Complete
 # the same request, without the directive line.
 $completionLines = @(vo __complete completion '' 2>$null | Select-Object -SkipLast 1)
 $answerLines = @(Get-Content -LiteralPath $AnswerFile | Select-Object -SkipLast 1)
+$plainAnswerLines = @(Get-Content -LiteralPath $PlainAnswerFile | Select-Object -SkipLast 1)
 
 $global:FloorLines = @()
 $global:FloorNoop = $Noop
@@ -48,6 +50,7 @@ $cases = @(
     @{ Name = 'vo-completion'; Line = 'vo completion '; Floor = 'floor completion '; Lines = $completionLines; Path = $VoBin; Answer = '' }
     @{ Name = 'vo'; Line = 'vo '; Floor = 'floor '; Lines = @(); Path = $VoBin; Answer = '' }
     @{ Name = 'answer-10000'; Line = 'vo x '; Floor = 'floor x '; Lines = $answerLines; Path = $AnswerBin; Answer = $AnswerFile }
+    @{ Name = 'answer-10000-plain'; Line = 'vo x '; Floor = 'floor x '; Lines = $plainAnswerLines; Path = $AnswerBin; Answer = $PlainAnswerFile }
 )
 
 function Invoke-Press($Case, [string]$Line) {
@@ -82,7 +85,7 @@ if ($Count) {
     $bigRounds = [Math]::Max(3, [int][Math]::Ceiling($Presses / 10))
     for ($round = 0; $round -lt $Presses; $round++) {
         foreach ($case in $cases) {
-            if ($case.Name -eq 'answer-10000' -and $round -ge $bigRounds) { continue }
+            if ($case.Name -like 'answer-*' -and $round -ge $bigRounds) { continue }
             # Alternate which side goes first, so that neither always runs
             # on a warmer machine.
             $order = if ($round % 2) { 'floor', 'ours' } else { 'ours', 'floor' }

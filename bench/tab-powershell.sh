@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # TAB presses in PowerShell: vo's script against a floor, in one loaded pwsh
 # with PSReadLine and Tab bound to Complete, through TabExpansion2. Three
-# cases: `vo completion ⇥` and `vo ⇥` with the real vo, and an answer of
-# 10,000 candidates with descriptions (the script running ANSWER as vo).
+# cases: `vo completion ⇥` and `vo ⇥` with the real vo, and answers of
+# 10,000 candidates with descriptions and without (the script running
+# ANSWER as vo).
 # The floor is a minimal completer that runs NOOP once and hands the same
 # candidate lines to PowerShell.
 #
@@ -10,7 +11,7 @@
 #   VO       the built vo
 #   NOOP     the static do-nothing program (build/.../bench/noop-c)
 #   ANSWER   the static stand-in that prints $VO_BENCH_ANSWER (build/.../bench/answer)
-#   PRESSES  rounds of the two small cases; the big answer gets a tenth (at least 3)
+#   PRESSES  rounds of the two small cases; the big answers get a tenth (at least 3)
 #
 # Prints one tab-separated line per case on standard output:
 #   SHELL CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
@@ -39,10 +40,11 @@ ln -s "$vo" "$work/vo/vo"
 ln -s "$answer" "$work/answer/vo"
 ln -s "$noop" "$work/vo/floor"
 ln -s "$noop" "$work/answer/floor"
-bash "$here/make-answer.sh" 10000 "$work/answer.txt"
+bash "$here/make-answer.sh" 10000 "$work/answer.txt" described
+bash "$here/make-answer.sh" 10000 "$work/answer-plain.txt" plain
 
 run=("$pwsh" -NoProfile -NoLogo -NonInteractive -File "$here/tab-powershell.ps1"
-    -VoBin "$work/vo" -AnswerBin "$work/answer" -Noop "$noop" -AnswerFile "$work/answer.txt")
+    -VoBin "$work/vo" -AnswerBin "$work/answer" -Noop "$noop" -AnswerFile "$work/answer.txt" -PlainAnswerFile "$work/answer-plain.txt")
 
 "${run[@]}" -Presses "$presses" > "$work/times"
 

@@ -234,12 +234,18 @@ foreach ($case in $requestCases) {
 }
 
 # The empty last word must reach the program as one empty argument, whichever
-# way PowerShell passes arguments to native programs. Versions that cannot
-# run here are stood in for by the version the script reads: the form for
-# legacy passing then arrives as two double quotes under Standard passing,
-# so what the program receives tells which form the script chose.
+# way PowerShell passes arguments to native programs. A program started
+# directly gets its words exactly; through the shell (here for a word that
+# the shell resolves) the form depends on the version and the setting.
+# Versions that cannot run here are stood in for by the version the script
+# reads: the form for legacy passing then arrives as two double quotes under
+# Standard passing, so what the program receives tells which form the script
+# chose.
+$global:TypedWord = 'x'
 $realVersion = $PSVersionTable.PSVersion
 $emptyCases = @(
+    @{ Version = $null; Passing = 'Legacy'; Received = ''; Line = 'vo x ' }
+    @{ Version = '5.1.0'; Passing = 'Standard'; Received = ''; Line = 'vo x ' }
     @{ Version = $null; Passing = 'Legacy'; Received = '' }
     @{ Version = $null; Passing = 'Standard'; Received = '' }
     @{ Version = $null; Passing = 'Windows'; Received = '' }
@@ -253,14 +259,15 @@ $emptyCases = @(
     @{ Version = '7.10.0'; Passing = 'Standard'; Received = '' }
 )
 foreach ($case in $emptyCases) {
-    $name = "empty last argument, version $(if ($case.Version) { $case.Version } else { $realVersion }), $($case.Passing) argument passing"
+    $line = if ($case.Line) { $case.Line } else { 'vo $TypedWord ' }
+    $name = "empty last argument of '$line', version $(if ($case.Version) { $case.Version } else { $realVersion }), $($case.Passing) argument passing"
     Test-Case $name {
         $PSNativeCommandArgumentPassing = $case.Passing
         if ($case.Version) { $PSVersionTable['PSVersion'] = [semver]$case.Version }
         try {
             Set-Reply "alpha`n:4`n"
             Clear-ArgLog
-            Assert-Lines $name @('[alpha ][alpha]ParameterValue[ ]') (Get-Completions 'vo x ')
+            Assert-Lines $name @('[alpha ][alpha]ParameterValue[ ]') (Get-Completions $line)
         } finally {
             $PSVersionTable['PSVersion'] = $realVersion
         }

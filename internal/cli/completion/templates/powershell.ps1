@@ -195,12 +195,15 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
     $Typed = @(foreach ($Pair in $Pairs) { $Pair[1] })
 
+    $Exact = @('@@REQUEST_COMMAND@@') + $Words
     $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
     if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
         if ($Debug) { __@@PROGRAM@@_debug "Adding extra empty parameter" }
-        # Legacy argument passing drops a plain "" on its way to a native
+        # A program started directly gets it as it is. Through the shell,
+        # legacy argument passing drops a plain "" on its way to a native
         # program; only an escaped pair of quotes survives it.
+        $Exact += ''
         if (__@@PROGRAM@@_usesLegacyArgumentPassing) {
             $RequestComp = "$RequestComp" + ' `"`"'
             $Words += '""'
@@ -219,61 +222,85 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # of that name is what runs, as for the line itself. Plain words are
     # handed over directly; otherwise the shell resolves the words as it
     # would on the line, from $Typed, in which nothing can run. Its error
-    # stream is discarded. Its output goes to a file of its own, which keeps
-    # a native program's bytes as they are: collected directly, the shell
-    # would also split lines at a lone CR.
-    # While it runs, VO_ACTIVE_HELP is 0 (this script shows no active help),
-    # and the program sets $LASTEXITCODE: both are put back afterwards, an
-    # unset one unset. So is the console's encoding, which decodes the output
-    # of a function's own native calls: UTF-8 while the program runs.
+    # stream is discarded, and VO_ACTIVE_HELP is 0 for it: this script shows
+    # no active help. The session is left as it was.
     $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
     $ProgramName = $Elements[0].Extent.Text
     if ($Elements[0] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
         $ProgramName = $Elements[0].Value
     }
-    $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
-    # The variable itself, not its value, tells an unset one from $null.
-    $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
-    $ExitCode = $global:LASTEXITCODE
-    $ConsoleEncoding = [Console]::OutputEncoding
-    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
-    $PSNativeCommandUseErrorActionPreference = $false
-    $AnswerFile = $null
     $Answer = $null
-    try {
-        if ($FullLanguage) {
-            $AnswerFile = [System.IO.Path]::GetTempFileName()
-        } else {
+    $Native = $null
+    $Location = $ExecutionContext.SessionState.Path.CurrentLocation
+    if ($FullLanguage -and $Plain -and $Location.Provider.Name -eq 'FileSystem') {
+        $Native = $ExecutionContext.InvokeCommand.GetCommand($ProgramName, 'All')
+    }
+    if ($Native -is [System.Management.Automation.ApplicationInfo]) {
+        # A program found on its own: started directly, with its own
+        # environment, its arguments exactly, and its output read as UTF-8
+        # bytes. The shell's call would cost more, split lines at a lone CR,
+        # and change the session's environment and $LASTEXITCODE (bench/:
+        # 10,000 candidates 30 ms less, a small answer 1 ms less).
+        try {
+            $Start = [System.Diagnostics.ProcessStartInfo]::new($Native.Path)
+            foreach ($Word in $Exact) {
+                $Start.ArgumentList.Add($Word)
+            }
+            $Start.WorkingDirectory = $Location.ProviderPath
+            $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
+            $Start.UseShellExecute = $false
+            $Start.RedirectStandardOutput = $true
+            $Start.RedirectStandardError = $true
+            $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+            $Process = [System.Diagnostics.Process]::Start($Start)
+            $null = $Process.StandardError.ReadToEndAsync()
+            $Answer = $Process.StandardOutput.ReadToEnd()
+            $Process.WaitForExit()
+            $Process.Dispose()
+        } catch {
+            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
+        }
+    } else {
+        # Through the shell. The output goes to a file of its own, which
+        # keeps a native program's bytes as they are: collected directly, the
+        # shell would split lines at a lone CR. VO_ACTIVE_HELP, $LASTEXITCODE
+        # (which the variable itself tells unset from $null) and the
+        # console's encoding, which decodes a function's own native calls,
+        # are put back afterwards.
+        $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
+        $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
+        $ExitCode = $global:LASTEXITCODE
+        $ConsoleEncoding = [Console]::OutputEncoding
+        $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+        $PSNativeCommandUseErrorActionPreference = $false
+        $AnswerFile = $null
+        try {
             $AnswerFile = (Microsoft.PowerShell.Utility\New-TemporaryFile).FullName
-        }
-        ${env:@@ACTIVE_HELP_VAR@@} = '0'
-        if ($SwapEncoding) {
-            [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
-        }
-        if ($Plain) {
-            & $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null > $AnswerFile
-        } else {
-            Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null > `$AnswerFile"
-        }
-        if ($FullLanguage) {
-            $Answer = [System.IO.File]::ReadAllText($AnswerFile)
-        } else {
+            ${env:@@ACTIVE_HELP_VAR@@} = '0'
+            if ($SwapEncoding) {
+                [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
+            }
+            if ($Plain) {
+                & $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null > $AnswerFile
+            } else {
+                Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null > `$AnswerFile"
+            }
             $Answer = Microsoft.PowerShell.Management\Get-Content -LiteralPath $AnswerFile -Raw -Encoding utf8
-        }
-    } catch {
-        if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
-    } finally {
-        ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
-        if ($ExitCodeSet) {
-            $global:LASTEXITCODE = $ExitCode
-        } else {
-            Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
-        }
-        if ($SwapEncoding) {
-            [Console]::OutputEncoding = $ConsoleEncoding
-        }
-        if ($AnswerFile) {
-            Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
+        } catch {
+            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
+        } finally {
+            ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
+            if ($ExitCodeSet) {
+                $global:LASTEXITCODE = $ExitCode
+            } else {
+                Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+            }
+            if ($SwapEncoding) {
+                [Console]::OutputEncoding = $ConsoleEncoding
+            }
+            if ($AnswerFile) {
+                Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
+            }
         }
     }
 

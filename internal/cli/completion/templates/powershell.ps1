@@ -340,56 +340,40 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    # One pass over the answer: the values that begin with the word (ignoring
-    # case; the word is text, not a pattern), the widest value received
-    # before that filter, which sets the column of the descriptions, and
-    # whether the kept values already come sorted. The kept lines are split
-    # again when the results are built: that costs less than keeping values
-    # and descriptions in step in two arrays.
-    # Sorted means as Sort-Object compares texts (current culture, ignoring
-    # case): each value strictly greater than the one before. Answers mostly
-    # come sorted, and then sorting is skipped.
-    # Comparison kinds are taken once: converting their names costs more
-    # than the comparison itself.
-    $IgnoreCase = [System.StringComparison]::OrdinalIgnoreCase
-    $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
-    $Filter = $WordToComplete -ne ""
-    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0
-    $Unsorted = $false
+    # The candidate lines are handled in bulk, by operators over the whole
+    # list and by replacements over its joined text: a statement per line
+    # costs more than all of these together (bench/: 10,000 candidates).
+    # Each line is a value, then optionally a tab and its description.
+    $Lines = $Out
+    if ($null -ne $DirectiveLine) {
+        $Lines = @($Out -cne $DirectiveLine)
+    }
+    if ($Debug) {
+        foreach ($Line in $Lines) {
+            $Name, $Description = $Line.Split("`t", 2)
+            __@@PROGRAM@@_debug "Name: $Name Description: $Description"
+        }
+    }
+    if ($null -ne $Answer -and $Answer.Contains("`0")) {
+        # No native program can receive a NUL in an argument: no text put
+        # into the line would run as such a value.
+        if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
+        $Lines = @($Lines -notmatch '^[^\t]*\x00')
+    }
+    # The values that begin with the word, ignoring case; the word is text,
+    # not a pattern. The widest value received before this filter sets the
+    # column of the descriptions: measured here only when the filter drops
+    # lines, and otherwise with the order of the values below.
+    $ValueOfLine = '(?m)\t.*$'
     $Longest = 0
-    $Previous = $null
-    $Lines = @(foreach ($Line in $Out) {
-        if ($Line -ceq $DirectiveLine) {
-            continue
-        }
-        # A value, then optionally a tab and its description.
-        $Name, $Description = $Line.Split("`t", 2)
-        if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
-        if ($Name.Contains("`0")) {
-            # No native program can receive a NUL in an argument: no text
-            # put into the line would run as this value.
-            if ($Debug) { __@@PROGRAM@@_debug "A value holding a NUL cannot be passed: left out" }
-            continue
-        }
-        if ($Longest -lt $Name.Length) {
-            $Longest = $Name.Length
-        }
-        if ($Filter -and -not $Name.StartsWith($WordToComplete, $IgnoreCase)) {
-            continue
-        }
-        if ($CheckOrder) {
-            if ($IsEqualFlag) {
-                $Name = $Flag + "=" + $Name
+    if ($WordToComplete -ne "") {
+        foreach ($Name in ([string]::Join("`n", $Lines) -replace $ValueOfLine, '').Split("`n")) {
+            if ($Longest -lt $Name.Length) {
+                $Longest = $Name.Length
             }
-            if ($null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
-                $CheckOrder = $false
-                $Unsorted = $true
-            }
-            $Previous = $Name
         }
-        $Line
-    })
-
+        $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
+    }
     $Space = " "
     if (($Directive -band $DirectiveNoSpace) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoSpace is called" }
@@ -404,18 +388,47 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     if ($IsEqualFlag -and $Debug) {
-        # The flag goes back in front of each value where the values are
-        # read again below.
+        # The flag goes back in front of each value below.
         foreach ($Line in $Lines) {
             __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
         }
     }
 
-    if ($Unsorted) {
-        $Lines = @($Lines | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = {
-                    $Name = $_.Split("`t", 2)[0]
-                    if ($IsEqualFlag) { $Flag + "=" + $Name } else { $Name }
-                } })
+    # The values as they are offered, and their descriptions, in step with
+    # the lines. Sorted means as Sort-Object compares texts (current
+    # culture, ignoring case): each value strictly greater than the one
+    # before. Answers mostly come sorted, and then sorting is skipped.
+    $Joined = [string]::Join("`n", $Lines)
+    $Names = @()
+    $Descriptions = @()
+    if ($Lines.Count -gt 0) {
+        $Names = ($Joined -replace $ValueOfLine, '').Split("`n")
+        $Descriptions = ($Joined -replace '(?m)^[^\t\n]*(?:\t|$)', '').Split("`n")
+    }
+    if ($IsEqualFlag) {
+        $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
+    }
+    $Measure = $WordToComplete -eq ""
+    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0
+    if ($Measure -or $CheckOrder) {
+        # One loop for both: each costs a statement a line.
+        $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
+        $Previous = $null
+        foreach ($Name in $Names) {
+            if ($Measure -and $Longest -lt $Name.Length) {
+                $Longest = $Name.Length
+            }
+            if ($CheckOrder -and $null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
+                $Order = @(for ($Index = 0; $Index -lt $Names.Count; $Index++) { $Index })
+                $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
+                $Names = @(foreach ($Index in $Order) { $Names[$Index] })
+                $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
+                $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
+                $Joined = [string]::Join("`n", $Lines)
+                $CheckOrder = $false
+            }
+            $Previous = $Name
+        }
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
@@ -465,13 +478,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # that are text wherever they stand; one that begins with a dash holds
     # no "." or ":", which would end a parameter token. A value with the
     # flag in front is escaped whole.
-    $Joined = [string]::Join("`n", $Lines)
     $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)(?:\t|$)'
     $Escape = $IsEqualFlag -or $Joined -cmatch "(?m)^(?!$PlainValue)"
-    $Names = @(foreach ($Line in $Lines) {
-        $Name = $Line.Split("`t", 2)[0]
-        if ($IsEqualFlag) { $Flag + "=" + $Name } else { $Name }
-    })
     $Values = $Names
     if ($Escape) {
         $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
@@ -485,40 +493,34 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $C0 = '[\x00-\x1F\x7F]'
     $C1 = '[\x80-\x9F]'
     $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
-    if ($FullLanguage) {
-        $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    $Shown = $Names
+    if ($Controls) {
+        $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }
+        $Shown = @($Names -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)")
+        $Descriptions = @($Descriptions -replace "`t", " " -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)")
     }
-    for ($Index = 0; $Index -lt $Lines.Count; $Index++) {
-        $Name = $Names[$Index]
-        $Value = $Values[$Index]
-        $Unused, $Description = $Lines[$Index].Split("`t", 2)
-        if ($Controls) {
-            $Name = $Name -replace $C0, { '^' + [char]([int][char]$_.Value -bxor 0x40) } -replace $C1, "$([char]0xFFFD)"
-            if ($Description) {
-                $Description = $Description.Replace("`t", " ") -replace $C0, { '^' + [char]([int][char]$_.Value -bxor 0x40) } -replace $C1, "$([char]0xFFFD)"
-            }
+    # A completion result refuses an empty text: one blank stands for "no
+    # description". The results are built by one statement a candidate.
+    $Descriptions = @($Descriptions -replace '^$', ' ')
+    if ($Column) {
+        # Padded to the widest value received, with the description in
+        # parentheses after two blanks when there is one.
+        $Suffixes = @($Descriptions -replace '^(?! $)(.*)$', '  ($1)' -creplace '^ $', '')
+    } elseif ($After) {
+        $Values = @($Values -replace '$', $After)
+    }
+    if (-not $FullLanguage) {
+        $Values
+        return
+    }
+    $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    if ($Column) {
+        for ($Index = 0; $Index -lt $Values.Count; $Index++) {
+            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index].PadRight($Longest) + $Suffixes[$Index], $ResultType, $Descriptions[$Index])
         }
-        # A completion result refuses an empty text: one blank stands for
-        # "no description".
-        if (-not $Description) {
-            $Description = " "
-        }
-        if ($Column) {
-            # Padded to the widest value received, with the description in
-            # parentheses after two blanks when there is one.
-            $ListItemText = $Name.PadRight($Longest)
-            if ($Description -ne " ") {
-                $ListItemText = $ListItemText + "  (" + $Description + ")"
-            }
-        } else {
-            $ListItemText = $Name
-            $Value = $Value + $After
-        }
-
-        if ($FullLanguage) {
-            [System.Management.Automation.CompletionResult]::new($Value, $ListItemText, $ResultType, $Description)
-        } else {
-            $Value
+    } else {
+        for ($Index = 0; $Index -lt $Values.Count; $Index++) {
+            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index], $ResultType, $Descriptions[$Index])
         }
     }
 }

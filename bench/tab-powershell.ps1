@@ -97,20 +97,44 @@ if ($Count) {
     }
 }
 
-# The share of Invoke-Expression in running the program: the same request
-# run in the form "Invoke-Expression -OutVariable out ... 2>&1 | Out-Null"
-# and run directly, its output collected and its error stream discarded.
+# Running the request as the script does for a program found on its own,
+# started directly with its output read whole, against the shell's call
+# that the script makes otherwise, its output sent to a file of its own and
+# read back: for the small answer of `vo completion ⇥` and for the
+# 10,000-candidate answer.
+function Invoke-Direct([string]$Program) {
+    $start = [System.Diagnostics.ProcessStartInfo]::new($Program)
+    foreach ($word in '__complete', 'x', '') { $start.ArgumentList.Add($word) }
+    $start.UseShellExecute = $false
+    $start.RedirectStandardOutput = $true
+    $start.RedirectStandardError = $true
+    $start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+    $process = [System.Diagnostics.Process]::Start($start)
+    $null = $process.StandardError.ReadToEndAsync()
+    $null = $process.StandardOutput.ReadToEnd()
+    $process.WaitForExit()
+    $process.Dispose()
+}
+function Invoke-Shell([string]$Program) {
+    $file = (New-TemporaryFile).FullName
+    & $Program __complete x '' 2>$null > $file
+    $null = Get-Content -LiteralPath $file -Raw -Encoding utf8
+    Remove-Item -LiteralPath $file -Force
+}
 if (-not $Count) {
-    $env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
-    for ($round = 0; $round -lt $Presses; $round++) {
-        $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        Invoke-Expression -OutVariable out 'vo __complete completion ""' 2>&1 | Out-Null
-        $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $out = @(& vo __complete completion '' 2>$null)
-        $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $frequency = [System.Diagnostics.Stopwatch]::Frequency
-        "invoke-expression ours $([long](($middle - $start) * 1000000 / $frequency))"
-        "invoke-expression floor $([long](($end - $middle) * 1000000 / $frequency))"
+    foreach ($run in @(@{ Name = 'start-small'; Program = (Join-Path $VoBin 'vo'); Answer = '' }
+            @{ Name = 'start-10000'; Program = (Join-Path $AnswerBin 'vo'); Answer = $AnswerFile })) {
+        $env:VO_BENCH_ANSWER = $run.Answer
+        for ($round = 0; $round -lt $Presses; $round++) {
+            $frequency = [System.Diagnostics.Stopwatch]::Frequency
+            $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            Invoke-Shell $run.Program
+            $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            Invoke-Direct $run.Program
+            $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            "$($run.Name) ours $([long](($middle - $start) * 1000000 / $frequency))"
+            "$($run.Name) floor $([long](($end - $middle) * 1000000 / $frequency))"
+        }
     }
 }
 

@@ -17,7 +17,8 @@
 #   SHELL CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
 # MS are medians, RATIO the median of the ratios paired by round, PROCS the
 # processes one press starts (counted with strace, "-" without it). On
-# standard error: the share of Invoke-Expression in running the program. It
+# standard error: running the request through the shell against starting the
+# program directly, as the script does for a program found on its own. It
 # never fails on a ratio.
 set -euo pipefail
 
@@ -51,7 +52,7 @@ run=("$pwsh" -NoProfile -NoLogo -NonInteractive -File "$here/tab-powershell.ps1"
 # Processes per press: the successful execve calls between the markers.
 declare -A procs=()
 if command -v strace > /dev/null; then
-    strace -f -qq -e trace=execve -o "$work/trace" "${run[@]}" -Presses 1 -Count > /dev/null 2>&1 \
+    strace -f -qq -s 64 -e trace=execve -o "$work/trace" "${run[@]}" -Presses 1 -Count > /dev/null 2>&1 \
         || { echo "tab-powershell: the counting run failed" >&2; exit 1; }
     while read -r key n; do procs[$key]=$n; done < <(awk '
         /execve\(/ && / = 0$/ {
@@ -86,9 +87,9 @@ awk -v procs="$(for k in "${!procs[@]}"; do printf '%s=%s,' "$k" "${procs[$k]}";
             line = sprintf("powershell\t%s\t%.2f\t%.2f\t%.2f\t%s\t%s", name, median(ours, count) / 1000,
                 median(floor, count) / 1000, median(ratio, count),
                 (name "/ours") in p ? p[name "/ours"] : "-", (name "/floor") in p ? p[name "/floor"] : "-")
-            if (name == "invoke-expression") {
-                printf "tab-powershell: Invoke-Expression runs the request in %.2f ms, a direct call in %.2f ms (ratio %.2f)\n",
-                    median(ours, count) / 1000, median(floor, count) / 1000, median(ratio, count) > "/dev/stderr"
+            if (name ~ /^start-/) {
+                printf "tab-powershell: %s: the shell runs the request in %.2f ms, a direct start in %.2f ms (ratio %.2f)\n",
+                    name, median(ours, count) / 1000, median(floor, count) / 1000, median(ratio, count) > "/dev/stderr"
             } else {
                 print line
             }

@@ -74,9 +74,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $CursorPosition
     )
 
+    # The completer's steps, each a block below: build the request (the line
+    # up to the cursor, the typed words, the empty last word), run it, read
+    # the answer, apply the directive, present the candidates.
+
     # Debug lines cost a call each even when nothing is logged: ask once.
     $Debug = [bool]$env:BASH_COMP_DEBUG_FILE
 
+    # --- Build the request: the line up to the cursor ----------------------
     # The line as typed, one blank between its words.
     $Command = $CommandAst.CommandElements -join ' '
 
@@ -118,6 +123,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
+    # --- Build the request: the typed words ---------------------------------
     # The words after the program word, up to the cursor, as the shell
     # resolves them: quotes removed, variables expanded, path patterns and
     # "~" expanded when the program is run. A word that only running code,
@@ -195,6 +201,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
     $Typed = @(foreach ($Pair in $Pairs) { $Pair[1] })
 
+    # --- Build the request: the empty last word -----------------------------
     $Exact = @('@@REQUEST_COMMAND@@') + $Words
     $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
     if ($EmptyWord) {
@@ -235,12 +242,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($FullLanguage -and $Plain -and $Location.Provider.Name -eq 'FileSystem') {
         $Native = $ExecutionContext.InvokeCommand.GetCommand($ProgramName, 'All')
     }
+    # --- Run the request: a program started directly ------------------------
     if ($Native -is [System.Management.Automation.ApplicationInfo]) {
         # A program found on its own: started directly, with its own
         # environment, its arguments exactly, and its output read as UTF-8
         # bytes. The shell's call would cost more, split lines at a lone CR,
-        # and change the session's environment and $LASTEXITCODE (bench/:
-        # 10,000 candidates 30 ms less, a small answer 1 ms less).
+        # and change the session's environment and $LASTEXITCODE (bench/,
+        # "a direct start": 6.5 ms against 18.5 ms for 10,000 candidates,
+        # 3.0 ms against 9.6 ms for a small answer).
         try {
             $Start = [System.Diagnostics.ProcessStartInfo]::new($Native.Path)
             foreach ($Word in $Exact) {
@@ -261,7 +270,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
         }
     } else {
-        # Through the shell. The output goes to a file of its own, which
+        # --- Run the request: through the shell ------------------------------
+        # The output goes to a file of its own, which
         # keeps a native program's bytes as they are: collected directly, the
         # shell would split lines at a lone CR. VO_ACTIVE_HELP, $LASTEXITCODE
         # (which the variable itself tells unset from $null) and the
@@ -334,15 +344,15 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
     }
 
-    # --- Apply the directive -----------------------------------------------
+    # --- Apply the directive: the candidate lines ---------------------------
     if (($Directive -band $DirectiveError) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
         return
     }
 
     # The candidate lines are handled in bulk, by operators over the whole
-    # list and by replacements over its joined text: a statement per line
-    # costs more than all of these together (bench/: 10,000 candidates).
+    # list and by replacements over its joined text, where a loop would run
+    # statements for every line.
     # Each line is a value, then optionally a tab and its description.
     $Lines = $Out
     if ($null -ne $DirectiveLine) {
@@ -374,6 +384,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
         $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
     }
+    # --- Apply the directive: its other bits -------------------------------
     $Space = " "
     if (($Directive -band $DirectiveNoSpace) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoSpace is called" }
@@ -394,6 +405,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
     }
 
+    # --- Apply the directive: values, descriptions and their order ---------
     # The values as they are offered, and their descriptions, in step with
     # the lines. Sorted means as Sort-Object compares texts (current
     # culture, ignoring case): each value strictly greater than the one
@@ -456,7 +468,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
-    # --- Present the candidates ------------------------------------------
+    # --- Present the candidates: the values that go into the line ----------
     $Complete = $Mode -eq "Complete"
     $Several = $Lines.Count -gt 1
     if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
@@ -484,28 +496,32 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($Escape) {
         $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
     }
+    # --- Present the candidates: the texts shown and the results ----------
     # What is shown, values and descriptions alike, is text on the terminal,
     # never a control sequence: as the program makes its descriptions
     # printable, a TAB shows as a blank, other C0 controls and DEL in caret
     # form ("^[" for ESC), a C1 control as U+FFFD. The line gets the value
     # itself. One match tells whether any line needs this: a control other
     # than the TAB after the value, or a second TAB.
-    $C0 = '[\x00-\x1F\x7F]'
+    # The texts are changed joined, one line each: one replacement over the
+    # whole list, where one over each of its items would cost a call apiece.
+    $C0 = '[\x00-\x09\x0B-\x1F\x7F]'
     $C1 = '[\x80-\x9F]'
     $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
     $Shown = $Names
+    $DescriptionText = [string]::Join("`n", $Descriptions)
     if ($Controls) {
         $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }
-        $Shown = @($Names -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)")
-        $Descriptions = @($Descriptions -replace "`t", " " -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)")
+        $Shown = ([string]::Join("`n", $Names) -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)").Split("`n")
+        $DescriptionText = $DescriptionText.Replace("`t", " ") -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)"
     }
     # A completion result refuses an empty text: one blank stands for "no
-    # description". The results are built by one statement a candidate.
-    $Descriptions = @($Descriptions -replace '^$', ' ')
+    # description".
+    $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
     if ($Column) {
         # Padded to the widest value received, with the description in
         # parentheses after two blanks when there is one.
-        $Suffixes = @($Descriptions -replace '^(?! $)(.*)$', '  ($1)' -creplace '^ $', '')
+        $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
     } elseif ($After) {
         $Values = @($Values -replace '$', $After)
     }

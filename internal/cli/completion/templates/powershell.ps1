@@ -420,10 +420,24 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($IsEqualFlag) {
         $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
     }
-    $Measure = $WordToComplete -eq ""
-    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0
-    if ($Measure -or $CheckOrder) {
-        # One loop for both: each costs a statement a line.
+    $Measure = $WordToComplete -eq "" -and $Names.Count -gt 0
+    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0 -and $Names.Count -gt 1
+    $Unsorted = $false
+    if ($FullLanguage) {
+        # The widest value and the order, each in one call that loops in
+        # .NET: each value's length, and each value compared with the next
+        # one (bench/, answer-10000 against a loop here: 2.8 against 3.4
+        # times the floor, 3.0 against 4.1 without descriptions).
+        if ($Measure) {
+            $LengthOf = [System.Delegate]::CreateDelegate([System.Func[string, int]], [string].GetProperty('Length').GetGetMethod())
+            $Longest = [System.Linq.Enumerable]::Max([string[]]$Names, $LengthOf)
+        }
+        if ($CheckOrder) {
+            $Compare = [System.Delegate]::CreateDelegate([System.Func[string, string, int]], [System.StringComparer]::CurrentCultureIgnoreCase, 'Compare')
+            $Unsorted = [System.Linq.Enumerable]::Max([System.Linq.Enumerable]::Zip([string[]]$Names, [System.Linq.Enumerable]::Skip([string[]]$Names, 1), $Compare)) -ge 0
+        }
+    } elseif ($Measure -or $CheckOrder) {
+        # A constrained session calls no such methods: one loop for both.
         $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
         $Previous = $null
         foreach ($Name in $Names) {
@@ -431,16 +445,19 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
                 $Longest = $Name.Length
             }
             if ($CheckOrder -and $null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
-                $Order = @(for ($Index = 0; $Index -lt $Names.Count; $Index++) { $Index })
-                $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
-                $Names = @(foreach ($Index in $Order) { $Names[$Index] })
-                $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
-                $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
-                $Joined = [string]::Join("`n", $Lines)
+                $Unsorted = $true
                 $CheckOrder = $false
             }
             $Previous = $Name
         }
+    }
+    if ($Unsorted) {
+        $Order = @(for ($Index = 0; $Index -lt $Names.Count; $Index++) { $Index })
+        $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
+        $Names = @(foreach ($Index in $Order) { $Names[$Index] })
+        $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
+        $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
+        $Joined = [string]::Join("`n", $Lines)
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {

@@ -132,6 +132,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # never waits on it. Each word gives a pair: its value, or its typed text
     # where the shell must resolve it, and the same word as shell text, in
     # which nothing can run. Every scan below is linear in the line.
+    # A bare word is read again from its text. Code starts at these
+    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
+    # would make the rest of the line raw. A pattern is expanded over one
+    # folder at most: a wildcard before a path separator would walk a tree.
+    $CodeStart = '[$@(){}]'
+    $StopParsing = '^--%$'
+    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
+    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
     $Plain = $true
     $Elements = $CommandAst.CommandElements
     $End = $Elements[0].Extent.Text.Length
@@ -179,13 +187,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
                     # that never answers, or whatever a provider does.
                     if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
                 } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-                    # A bare word is read again from its text: after "--%"
-                    # that text is raw, "$(" and all, and "--%" itself would
-                    # make the rest of the text raw. A pattern is expanded
-                    # over one folder at most: a wildcard before a path
-                    # separator would walk a tree.
-                    if ($Part.StringConstantType -eq 'BareWord' -and
-                        $Part.Extent.Text -match '[$@(){}]|^--%$|^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]') { $Inert = $true }
+                    if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
                 } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
                     $Inert = $true
                 }

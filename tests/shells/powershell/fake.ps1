@@ -119,6 +119,32 @@ Test-Case 'escaped values read back as the values' {
     }
 }
 
+# A long list takes another road to its results: the same texts must come
+# out, in each Tab mode.
+Test-Case 'a list of 600 candidates' {
+    $reply = (@(for ($i = 599; $i -ge 0; $i--) { "item{0:d3}`tdesc {0}" -f $i }) + @('a b', ':4') -join "`n") + "`n"
+    Set-Reply $reply
+    $sorted = @('a b') + @(for ($i = 0; $i -lt 600; $i++) { 'item{0:d3}' -f $i })
+    $described = @{ 'a b' = ' ' }
+    for ($i = 0; $i -lt 600; $i++) { $described['item{0:d3}' -f $i] = "desc $i" }
+    foreach ($mode in 'Complete', 'MenuComplete', 'TabCompleteNext') {
+        Set-TabMode $mode
+        $expected = @(foreach ($value in $sorted) {
+                $inserted = $value.Replace(' ', '` ')
+                $description = $described[$value]
+                $shown = $value
+                if ($mode -eq 'Complete') {
+                    $shown = $value.PadRight(7)
+                    if ($description -ne ' ') { $shown += "  ($description)" }
+                } elseif ($mode -eq 'MenuComplete') {
+                    $inserted += ' '
+                }
+                "[$inserted][$shown]ParameterValue[$description]"
+            })
+        Assert-Lines "600 candidates in mode $mode" $expected (Get-Completions 'vo x ')
+    }
+}
+
 # --- when PowerShell completes paths, and when nothing at all -------------
 Set-TabMode 'MenuComplete'
 $nothingCases = @(

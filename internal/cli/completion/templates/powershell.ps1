@@ -548,16 +548,43 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Values
         return
     }
+    # Only a full-language session makes results; the loops of what is left
+    # run in .NET, each in one call.
     $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    $Values = [string[]]$Values
+    $Shown = [string[]]$Shown
+    $Descriptions = [string[]]$Descriptions
+    $Enumerable = [System.Linq.Enumerable]
     if ($Column) {
-        for ($Index = 0; $Index -lt $Values.Count; $Index++) {
-            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index].PadRight($Longest) + $Suffixes[$Index], $ResultType, $Descriptions[$Index])
-        }
-    } else {
+        $Pad = [System.Delegate]::CreateDelegate([System.Func[string, int, string]], [string].GetMethod('PadRight', [type[]]@([int])))
+        $Concat = [System.Delegate]::CreateDelegate([System.Func[string, string, string]], [string].GetMethod('Concat', [type[]]@([string], [string])))
+        $Padded = $Enumerable::Zip($Shown, $Enumerable::Repeat($Longest, $Shown.Count), $Pad)
+        $Shown = $Enumerable::ToArray($Enumerable::Zip($Padded, [string[]]$Suffixes, $Concat))
+    }
+    if ($Values.Count -lt 500) {
         for ($Index = 0; $Index -lt $Values.Count; $Index++) {
             [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index], $ResultType, $Descriptions[$Index])
         }
+        return
     }
+    # A long list: a function compiled for this press makes result i from
+    # the i-th texts, and one call maps it over the list. Compiling costs
+    # about 2 ms, a statement a candidate about 4 us, hence the bound of 500
+    # (bench/ answer-10000 against the loop: 2.0 against 2.8 times the
+    # floor, 0.9 against 3.0 without descriptions).
+    $Expression = [System.Linq.Expressions.Expression]
+    $Position = $Expression::Parameter([int], 'index')
+    $Parts = [System.Linq.Expressions.Expression[]]@(
+        $Expression::ArrayIndex($Expression::Constant($Values), $Position),
+        $Expression::ArrayIndex($Expression::Constant($Shown), $Position),
+        $Expression::Constant($ResultType),
+        $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position))
+    $Constructor = [System.Management.Automation.CompletionResult].GetConstructor([type[]]@([string], [string], $ResultType.GetType(), [string]))
+    # "New" is called through reflection: PowerShell reads ::New as a
+    # constructor of the class itself.
+    $Body = $Expression.GetMethod('New', [type[]]@([System.Reflection.ConstructorInfo], [System.Linq.Expressions.Expression[]])).Invoke($null, @($Constructor, $Parts))
+    $Make = $Expression::Lambda([System.Func[int, System.Management.Automation.CompletionResult]], $Body, [System.Linq.Expressions.ParameterExpression[]]@($Position)).Compile()
+    $Enumerable::ToArray($Enumerable::Select($Enumerable::Range(0, $Values.Count), $Make))
 }
 
 Register-ArgumentCompleter -CommandName '@@PROGRAM@@' -ScriptBlock ${__@@SAFE_NAME@@CompleterBlock}

@@ -1,5 +1,5 @@
 # The PowerShell side of bench/tab-powershell.sh: one loaded pwsh with
-# PSReadLine and Tab bound to Complete asks TabExpansion2 for four lines, in
+# PSReadLine and Tab bound to Complete asks TabExpansion2 for five lines, in
 # interleaved rounds, each through vo's script and through the floor: a
 # minimal completer that runs the do-nothing program once and hands the same
 # candidate lines to PowerShell as results.
@@ -49,6 +49,7 @@ Set-Location -LiteralPath $empty
 $cases = @(
     @{ Name = 'vo-completion'; Line = 'vo completion '; Floor = 'floor completion '; Lines = $completionLines; Path = $VoBin; Answer = '' }
     @{ Name = 'vo'; Line = 'vo '; Floor = 'floor '; Lines = @(); Path = $VoBin; Answer = '' }
+    @{ Name = 'one-candidate'; Line = 'vo completion p'; Floor = 'floor completion p'; Lines = @($completionLines -like 'p*'); Path = $VoBin; Answer = '' }
     @{ Name = 'answer-10000'; Line = 'vo x '; Floor = 'floor x '; Lines = $answerLines; Path = $AnswerBin; Answer = $AnswerFile }
     @{ Name = 'answer-10000-plain'; Line = 'vo x '; Floor = 'floor x '; Lines = $plainAnswerLines; Path = $AnswerBin; Answer = $PlainAnswerFile }
 )

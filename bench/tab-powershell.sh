@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TAB presses in PowerShell: vo's script against a floor, in one loaded pwsh
-# with PSReadLine and Tab bound to Complete, through TabExpansion2. Three
-# cases: `vo completion ⇥` and `vo ⇥` with the real vo, and answers of
+# with PSReadLine and Tab bound to Complete, through TabExpansion2. The
+# cases: `vo completion ⇥`, `vo ⇥` and `vo completion p⇥` (one candidate)
+# with the real vo, and answers of
 # 10,000 candidates with descriptions and without (the script running
 # ANSWER as vo).
 # The floor is a minimal completer that runs NOOP once and hands the same
@@ -23,7 +24,7 @@
 set -euo pipefail
 
 if (( $# != 4 )); then
-    sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 vo=$(realpath "$1") noop=$(realpath "$2") answer=$(realpath "$3") presses=$4

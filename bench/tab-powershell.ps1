@@ -1,5 +1,5 @@
 # The PowerShell side of bench/tab-powershell.sh: one loaded pwsh with
-# PSReadLine and Tab bound to Complete asks TabExpansion2 for three lines, in
+# PSReadLine and Tab bound to Complete asks TabExpansion2 for five lines, in
 # interleaved rounds, each through vo's script and through the floor: a
 # minimal completer that runs the do-nothing program once and hands the same
 # candidate lines to PowerShell as results.
@@ -11,6 +11,7 @@ param(
     [Parameter(Mandatory)][string]$AnswerBin,
     [Parameter(Mandatory)][string]$Noop,
     [Parameter(Mandatory)][string]$AnswerFile,
+    [Parameter(Mandatory)][string]$PlainAnswerFile,
     [Parameter(Mandatory)][int]$Presses,
     [switch]$Count
 )
@@ -26,6 +27,7 @@ Set-PSReadLineKeyHandler -Key Tab -Function Complete
 # the same request, without the directive line.
 $completionLines = @(vo __complete completion '' 2>$null | Select-Object -SkipLast 1)
 $answerLines = @(Get-Content -LiteralPath $AnswerFile | Select-Object -SkipLast 1)
+$plainAnswerLines = @(Get-Content -LiteralPath $PlainAnswerFile | Select-Object -SkipLast 1)
 
 $global:FloorLines = @()
 $global:FloorNoop = $Noop
@@ -47,7 +49,9 @@ Set-Location -LiteralPath $empty
 $cases = @(
     @{ Name = 'vo-completion'; Line = 'vo completion '; Floor = 'floor completion '; Lines = $completionLines; Path = $VoBin; Answer = '' }
     @{ Name = 'vo'; Line = 'vo '; Floor = 'floor '; Lines = @(); Path = $VoBin; Answer = '' }
+    @{ Name = 'one-candidate'; Line = 'vo completion p'; Floor = 'floor completion p'; Lines = @($completionLines -like 'p*'); Path = $VoBin; Answer = '' }
     @{ Name = 'answer-10000'; Line = 'vo x '; Floor = 'floor x '; Lines = $answerLines; Path = $AnswerBin; Answer = $AnswerFile }
+    @{ Name = 'answer-10000-plain'; Line = 'vo x '; Floor = 'floor x '; Lines = $plainAnswerLines; Path = $AnswerBin; Answer = $PlainAnswerFile }
 )
 
 function Invoke-Press($Case, [string]$Line) {
@@ -82,7 +86,7 @@ if ($Count) {
     $bigRounds = [Math]::Max(3, [int][Math]::Ceiling($Presses / 10))
     for ($round = 0; $round -lt $Presses; $round++) {
         foreach ($case in $cases) {
-            if ($case.Name -eq 'answer-10000' -and $round -ge $bigRounds) { continue }
+            if ($case.Name -like 'answer-*' -and $round -ge $bigRounds) { continue }
             # Alternate which side goes first, so that neither always runs
             # on a warmer machine.
             $order = if ($round % 2) { 'floor', 'ours' } else { 'ours', 'floor' }
@@ -94,20 +98,44 @@ if ($Count) {
     }
 }
 
-# The share of Invoke-Expression in running the program: the same request
-# run in the form "Invoke-Expression -OutVariable out ... 2>&1 | Out-Null"
-# and run directly, its output collected and its error stream discarded.
+# Running the request as the script does for a program found on its own,
+# started directly with its output read whole, against the shell's call
+# that the script makes otherwise, its output sent to a file of its own and
+# read back: for the small answer of `vo completion ⇥` and for the
+# 10,000-candidate answer.
+function Invoke-Direct([string]$Program) {
+    $start = [System.Diagnostics.ProcessStartInfo]::new($Program)
+    foreach ($word in '__complete', 'x', '') { $start.ArgumentList.Add($word) }
+    $start.UseShellExecute = $false
+    $start.RedirectStandardOutput = $true
+    $start.RedirectStandardError = $true
+    $start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+    $process = [System.Diagnostics.Process]::Start($start)
+    $null = $process.StandardError.ReadToEndAsync()
+    $null = $process.StandardOutput.ReadToEnd()
+    $process.WaitForExit()
+    $process.Dispose()
+}
+function Invoke-Shell([string]$Program) {
+    $file = (New-TemporaryFile).FullName
+    & $Program __complete x '' 2>$null > $file
+    $null = Get-Content -LiteralPath $file -Raw -Encoding utf8
+    Remove-Item -LiteralPath $file -Force
+}
 if (-not $Count) {
-    $env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
-    for ($round = 0; $round -lt $Presses; $round++) {
-        $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        Invoke-Expression -OutVariable out 'vo __complete completion ""' 2>&1 | Out-Null
-        $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $out = @(& vo __complete completion '' 2>$null)
-        $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
-        $frequency = [System.Diagnostics.Stopwatch]::Frequency
-        "invoke-expression ours $([long](($middle - $start) * 1000000 / $frequency))"
-        "invoke-expression floor $([long](($end - $middle) * 1000000 / $frequency))"
+    foreach ($run in @(@{ Name = 'start-small'; Program = (Join-Path $VoBin 'vo'); Answer = '' }
+            @{ Name = 'start-10000'; Program = (Join-Path $AnswerBin 'vo'); Answer = $AnswerFile })) {
+        $env:VO_BENCH_ANSWER = $run.Answer
+        for ($round = 0; $round -lt $Presses; $round++) {
+            $frequency = [System.Diagnostics.Stopwatch]::Frequency
+            $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            Invoke-Shell $run.Program
+            $middle = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            Invoke-Direct $run.Program
+            $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
+            "$($run.Name) ours $([long](($middle - $start) * 1000000 / $frequency))"
+            "$($run.Name) floor $([long](($end - $middle) * 1000000 / $frequency))"
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # TAB presses in PowerShell: vo's script against a floor, in one loaded pwsh
-# with PSReadLine and Tab bound to Complete, through TabExpansion2. Three
-# cases: `vo completion ⇥` and `vo ⇥` with the real vo, and an answer of
-# 10,000 candidates with descriptions (the script running ANSWER as vo).
+# with PSReadLine and Tab bound to Complete, through TabExpansion2. The
+# cases: `vo completion ⇥`, `vo ⇥` and `vo completion p⇥` (one candidate)
+# with the real vo, and answers of
+# 10,000 candidates with descriptions and without (the script running
+# ANSWER as vo).
 # The floor is a minimal completer that runs NOOP once and hands the same
 # candidate lines to PowerShell.
 #
@@ -10,18 +12,19 @@
 #   VO       the built vo
 #   NOOP     the static do-nothing program (build/.../bench/noop-c)
 #   ANSWER   the static stand-in that prints $VO_BENCH_ANSWER (build/.../bench/answer)
-#   PRESSES  rounds of the two small cases; the big answer gets a tenth (at least 3)
+#   PRESSES  rounds of the two small cases; the big answers get a tenth (at least 3)
 #
 # Prints one tab-separated line per case on standard output:
 #   SHELL CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
 # MS are medians, RATIO the median of the ratios paired by round, PROCS the
 # processes one press starts (counted with strace, "-" without it). On
-# standard error: the share of Invoke-Expression in running the program. It
+# standard error: running the request through the shell against starting the
+# program directly, as the script does for a program found on its own. It
 # never fails on a ratio.
 set -euo pipefail
 
 if (( $# != 4 )); then
-    sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 vo=$(realpath "$1") noop=$(realpath "$2") answer=$(realpath "$3") presses=$4
@@ -39,17 +42,18 @@ ln -s "$vo" "$work/vo/vo"
 ln -s "$answer" "$work/answer/vo"
 ln -s "$noop" "$work/vo/floor"
 ln -s "$noop" "$work/answer/floor"
-bash "$here/make-answer.sh" 10000 "$work/answer.txt"
+bash "$here/make-answer.sh" 10000 "$work/answer.txt" described
+bash "$here/make-answer.sh" 10000 "$work/answer-plain.txt" plain
 
 run=("$pwsh" -NoProfile -NoLogo -NonInteractive -File "$here/tab-powershell.ps1"
-    -VoBin "$work/vo" -AnswerBin "$work/answer" -Noop "$noop" -AnswerFile "$work/answer.txt")
+    -VoBin "$work/vo" -AnswerBin "$work/answer" -Noop "$noop" -AnswerFile "$work/answer.txt" -PlainAnswerFile "$work/answer-plain.txt")
 
 "${run[@]}" -Presses "$presses" > "$work/times"
 
 # Processes per press: the successful execve calls between the markers.
 declare -A procs=()
 if command -v strace > /dev/null; then
-    strace -f -qq -e trace=execve -o "$work/trace" "${run[@]}" -Presses 1 -Count > /dev/null 2>&1 \
+    strace -f -qq -s 64 -e trace=execve -o "$work/trace" "${run[@]}" -Presses 1 -Count > /dev/null 2>&1 \
         || { echo "tab-powershell: the counting run failed" >&2; exit 1; }
     while read -r key n; do procs[$key]=$n; done < <(awk '
         /execve\(/ && / = 0$/ {
@@ -84,9 +88,9 @@ awk -v procs="$(for k in "${!procs[@]}"; do printf '%s=%s,' "$k" "${procs[$k]}";
             line = sprintf("powershell\t%s\t%.2f\t%.2f\t%.2f\t%s\t%s", name, median(ours, count) / 1000,
                 median(floor, count) / 1000, median(ratio, count),
                 (name "/ours") in p ? p[name "/ours"] : "-", (name "/floor") in p ? p[name "/floor"] : "-")
-            if (name == "invoke-expression") {
-                printf "tab-powershell: Invoke-Expression runs the request in %.2f ms, a direct call in %.2f ms (ratio %.2f)\n",
-                    median(ours, count) / 1000, median(floor, count) / 1000, median(ratio, count) > "/dev/stderr"
+            if (name ~ /^start-/) {
+                printf "tab-powershell: %s: the shell runs the request in %.2f ms, a direct start in %.2f ms (ratio %.2f)\n",
+                    name, median(ours, count) / 1000, median(floor, count) / 1000, median(ratio, count) > "/dev/stderr"
             } else {
                 print line
             }

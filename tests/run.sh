@@ -28,11 +28,15 @@ packages=(
 bash "$root/tools/ensure-packages.sh" "${packages[@]}" || exit 1
 
 # PowerShell comes from the .NET tool feed; the SDK is there for this alone.
+# 7.6.9 is the pwsh on PATH; 7.6.10 goes beside it, in ~/.dotnet/pwsh-7.6.10,
+# where tests/shells/powershell/tests.cmake finds it and runs the suites again.
 export PATH="$PATH:$HOME/.dotnet/tools"
-if ! command -v pwsh >/dev/null; then
+if ! command -v pwsh >/dev/null || [[ ! -x $HOME/.dotnet/pwsh-7.6.10/pwsh ]]; then
   if command -v dotnet >/dev/null; then
     echo "Installing PowerShell"
-    dotnet tool install --global PowerShell --version 7.6.9 >/dev/null
+    command -v pwsh >/dev/null || dotnet tool install --global PowerShell --version 7.6.9 >/dev/null
+    [[ -x $HOME/.dotnet/pwsh-7.6.10/pwsh ]] ||
+      dotnet tool install PowerShell --version 7.6.10 --tool-path "$HOME/.dotnet/pwsh-7.6.10" >/dev/null
   else
     echo "pwsh is missing and there is no dotnet to install it: the PowerShell tests cannot run" >&2
     [[ -z $ci ]] || exit 1

@@ -51,7 +51,8 @@ function Read-ArgLog {
     $calls = @()
     $current = @()
     if (Test-Path -LiteralPath $env:FAKE_VO_LOG) {
-        foreach ($line in Get-Content -LiteralPath $env:FAKE_VO_LOG) {
+        # Lines end at LF alone: a CR belongs to the argument it is in.
+        foreach ($line in (Get-Content -LiteralPath $env:FAKE_VO_LOG -Raw).TrimEnd("`n").Split("`n")) {
             if ($line -ceq '--end--') {
                 $calls += , $current
                 $current = @()

@@ -119,6 +119,32 @@ Test-Case 'escaped values read back as the values' {
     }
 }
 
+# A long list takes another road to its results: the same texts must come
+# out, in each Tab mode.
+Test-Case 'a list of 600 candidates' {
+    $reply = (@(for ($i = 599; $i -ge 0; $i--) { "item{0:d3}`tdesc {0}" -f $i }) + @('a b', ':4') -join "`n") + "`n"
+    Set-Reply $reply
+    $sorted = @('a b') + @(for ($i = 0; $i -lt 600; $i++) { 'item{0:d3}' -f $i })
+    $described = @{ 'a b' = ' ' }
+    for ($i = 0; $i -lt 600; $i++) { $described['item{0:d3}' -f $i] = "desc $i" }
+    foreach ($mode in 'Complete', 'MenuComplete', 'TabCompleteNext') {
+        Set-TabMode $mode
+        $expected = @(foreach ($value in $sorted) {
+                $inserted = $value.Replace(' ', '` ')
+                $description = $described[$value]
+                $shown = $value
+                if ($mode -eq 'Complete') {
+                    $shown = $value.PadRight(7)
+                    if ($description -ne ' ') { $shown += "  ($description)" }
+                } elseif ($mode -eq 'MenuComplete') {
+                    $inserted += ' '
+                }
+                "[$inserted][$shown]ParameterValue[$description]"
+            })
+        Assert-Lines "600 candidates in mode $mode" $expected (Get-Completions 'vo x ')
+    }
+}
+
 # --- when PowerShell completes paths, and when nothing at all -------------
 Set-TabMode 'MenuComplete'
 $nothingCases = @(
@@ -234,26 +260,48 @@ foreach ($case in $requestCases) {
 }
 
 # The empty last word must reach the program as one empty argument, whichever
-# way PowerShell passes arguments to native programs; the debug log shows
-# which of the two forms the script chose.
-$env:BASH_COMP_DEBUG_FILE = $debugLog
-foreach ($passing in @(
-        @{ Setting = 'Legacy'; Calling = 'Calling vo __complete x `"`"' }
-        @{ Setting = 'Standard'; Calling = 'Calling vo __complete x ""' }
-        @{ Setting = 'Windows'; Calling = 'Calling vo __complete x ""' })) {
-    $name = "empty last argument with `$PSNativeCommandArgumentPassing = '$($passing.Setting)'"
+# way PowerShell passes arguments to native programs. A program started
+# directly gets its words exactly; through the shell (here for a word that
+# the shell resolves) the form depends on the version and the setting.
+# Versions that cannot run here are stood in for by the version the script
+# reads: the form for legacy passing then arrives as two double quotes under
+# Standard passing, so what the program receives tells which form the script
+# chose.
+$global:TypedWord = 'x'
+$realVersion = $PSVersionTable.PSVersion
+$emptyCases = @(
+    @{ Version = $null; Passing = 'Legacy'; Received = ''; Line = 'vo x ' }
+    @{ Version = '5.1.0'; Passing = 'Standard'; Received = ''; Line = 'vo x ' }
+    @{ Version = $null; Passing = 'Legacy'; Received = '' }
+    @{ Version = $null; Passing = 'Standard'; Received = '' }
+    @{ Version = $null; Passing = 'Windows'; Received = '' }
+    @{ Version = '5.1.0'; Passing = 'Standard'; Received = '""' }
+    @{ Version = '7.1.3'; Passing = 'Standard'; Received = '""' }
+    # the experimental feature is off here
+    @{ Version = '7.2.9'; Passing = 'Standard'; Received = '""' }
+    @{ Version = '7.3.0'; Passing = 'Standard'; Received = '' }
+    @{ Version = '7.3.0'; Passing = 'Legacy'; Received = '' }
+    # compared as versions, not as texts
+    @{ Version = '7.10.0'; Passing = 'Standard'; Received = '' }
+)
+foreach ($case in $emptyCases) {
+    $line = if ($case.Line) { $case.Line } else { 'vo $TypedWord ' }
+    $name = "empty last argument of '$line', version $(if ($case.Version) { $case.Version } else { $realVersion }), $($case.Passing) argument passing"
     Test-Case $name {
-        $PSNativeCommandArgumentPassing = $passing.Setting
-        Set-Reply "alpha`n:4`n"
-        Clear-ArgLog
-        Remove-Item -LiteralPath $debugLog -ErrorAction Ignore
-        Assert-Lines $name @('[alpha ][alpha]ParameterValue[ ]') (Get-Completions 'vo x ')
-        Assert-OneCall $name @('__complete', 'x', '')
-        $calling = @(Get-Content -LiteralPath $debugLog | Where-Object { $_ -like 'Calling *' })
-        Assert-Lines "$name (debug log)" @($passing.Calling) $calling
+        $PSNativeCommandArgumentPassing = $case.Passing
+        if ($case.Version) { $PSVersionTable['PSVersion'] = [semver]$case.Version }
+        try {
+            Set-Reply "alpha`n:4`n"
+            Clear-ArgLog
+            Assert-Lines $name @('[alpha ][alpha]ParameterValue[ ]') (Get-Completions $line)
+        } finally {
+            $PSVersionTable['PSVersion'] = $realVersion
+        }
+        Assert-OneCall $name @('__complete', 'x', $case.Received)
     }
 }
 $PSNativeCommandArgumentPassing = 'Standard'
+$env:BASH_COMP_DEBUG_FILE = $debugLog
 
 # --- the debug log -----------------------------------------------------------
 Test-Case 'debug log of a flag value with one match' {
@@ -324,8 +372,39 @@ Test-Case 'no debug log without BASH_COMP_DEBUG_FILE' {
     Assert-True 'no debug log without BASH_COMP_DEBUG_FILE' (-not (Test-Path -LiteralPath $debugLog)) 'the debug log was written'
 }
 
-Test-Case 'VO_ACTIVE_HELP stays 0' {
-    Assert-True 'VO_ACTIVE_HELP stays 0 for the rest of the session' ($env:VO_ACTIVE_HELP -ceq '0') "VO_ACTIVE_HELP is '$env:VO_ACTIVE_HELP'"
+# --- the session as it was -----------------------------------------------------
+# The program sees VO_ACTIVE_HELP=0; the session keeps its own value, or none,
+# and its $LASTEXITCODE.
+Test-Case 'the session keeps VO_ACTIVE_HELP and $LASTEXITCODE' {
+    Assert-True 'the value set before loading is still there' ($env:VO_ACTIVE_HELP -ceq '1') "VO_ACTIVE_HELP is '$env:VO_ACTIVE_HELP'"
+    Set-Reply "alpha`n:4`n"
+    $env:FAKE_VO_LOG_ENV = 'VO_ACTIVE_HELP'
+    try {
+        foreach ($before in '1', 'yes', $null) {
+            foreach ($exitCode in 7, $null) {
+                $case = "VO_ACTIVE_HELP '$before', `$LASTEXITCODE '$exitCode'"
+                $env:VO_ACTIVE_HELP = $before
+                if ($null -eq $exitCode) {
+                    Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+                } else {
+                    $global:LASTEXITCODE = $exitCode
+                }
+                Clear-ArgLog
+                $null = Get-Completions 'vo x '
+                $calls = Read-ArgLog
+                Assert-Lines "$case (the program's arguments and VO_ACTIVE_HELP)" @(, @('arg[0]=__complete', 'arg[1]=x', 'arg[2]=', 'env[VO_ACTIVE_HELP]=0')) $calls
+                Assert-True "$case (VO_ACTIVE_HELP)" ($env:VO_ACTIVE_HELP -ceq $before) "VO_ACTIVE_HELP is '$env:VO_ACTIVE_HELP'"
+                $after = Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+                if ($null -eq $exitCode) {
+                    Assert-True "$case (`$LASTEXITCODE unset)" ($null -eq $after) "`$LASTEXITCODE is '$($after.Value)'"
+                } else {
+                    Assert-True "$case (`$LASTEXITCODE)" ($null -ne $after -and $after.Value -eq $exitCode) "`$LASTEXITCODE is '$($after.Value)'"
+                }
+            }
+        }
+    } finally {
+        Remove-Item Env:FAKE_VO_LOG_ENV
+    }
 }
 
 Set-Location -LiteralPath ([System.IO.Path]::GetTempPath())

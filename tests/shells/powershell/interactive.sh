@@ -188,6 +188,25 @@ prefix_case "a command in the common start" 'a;touch PWNED1`tone`na;touch PWNED2
   'a`;touch` PWNED' '' 'a;touch PWNED'
 # shellcheck disable=SC2016
 prefix_case "a blank in the common start" 'my file1`nmy file2`n:4`n' 'my` file' '1' 'my file1'
+# A dash starts a parameter token, where a backtick escapes nothing.
+# shellcheck disable=SC2016
+prefix_case "a value that begins with a dash" '-x;touch PWNED3`n:4`n' "'-x;touch PWNED3' " '' '-x;touch PWNED3'
+
+# An escape sequence in a description shows as text in the menu, and the
+# screen is not cleared by it.
+run 'Set-PSReadLineKeyHandler -Key Tab -Function MenuComplete'
+run 'Clear-Host'
+run "'screen-stays'"
+# shellcheck disable=SC2016
+run '$env:FAKE_VO_REPLY = "v1`tclear`e[2Jhere`nv2`tbell`anow`n:4`n"'
+T send-keys -l 'vo x '
+T send-keys Tab
+wait_for "MenuComplete: control characters in a tooltip show as text" 10 '*' \
+  'v1  v2' 'clear^[[2Jhere' 'screen-stays'
+# Enter takes the highlighted entry and closes the menu.
+T send-keys Enter
+wait_for "MenuComplete: the entry taken" 10 'vo x v1 '
+new_line "MenuComplete: control characters"
 
 T pipe-pane
 if ! grep -q 'Generate the autocompletion script for powershell' "$work/terminal.log"; then

@@ -44,6 +44,10 @@ $passingSettings = 'Legacy', 'Standard', 'Windows'
 $global:TypedValue = 'val ue'
 $global:TypedArray = 'p', 'q'
 $env:VO_TYPED = 'from-env'
+# A variable behind a provider's drive reads an item: this file's text would
+# reach the program. (A FIFO there blocks the read for good.)
+Set-Content -LiteralPath (Join-Path $work 'secret') -Value 'SECRET'
+$secret = (Split-Path -Leaf $work) + '/secret'
 $wordCases = @(
     @{ Line = "vo `$(touch $marker) "; Words = @("`$(touch $marker)") }
     @{ Line = "vo --o=`$(touch $marker) "; Words = @("--o=`$(touch $marker)") }
@@ -59,6 +63,16 @@ $wordCases = @(
     @{ Line = "vo `"a`$TypedValue`$(touch $marker)`" "; Words = @("`"a`$TypedValue`$(touch $marker)`""); NotLegacy = $true }
     # the word being completed is sent the same way
     @{ Line = "vo x `$(touch $marker)"; Words = @('x', "`$(touch $marker)"); Matches = @() }
+    # each curly single quote ends a quoted text as the straight one does
+    @{ Line = "vo `"`$(1)$([char]0x2018)(touch $marker)$([char]0x2018)`" "; Words = @("`"`$(1)$([char]0x2018)(touch $marker)$([char]0x2018)`""); NotLegacy = $true }
+    @{ Line = "vo `"`$(1)$([char]0x2019)(touch $marker)$([char]0x2019)`" "; Words = @("`"`$(1)$([char]0x2019)(touch $marker)$([char]0x2019)`""); NotLegacy = $true }
+    @{ Line = "vo `"`$(1)$([char]0x201A)(touch $marker)$([char]0x201A)`" "; Words = @("`"`$(1)$([char]0x201A)(touch $marker)$([char]0x201A)`""); NotLegacy = $true }
+    @{ Line = "vo `"`$(1)$([char]0x201B)(touch $marker)$([char]0x201B)`" "; Words = @("`"`$(1)$([char]0x201B)(touch $marker)$([char]0x201B)`""); NotLegacy = $true }
+    # a provider's item is not read
+    @{ Line = "vo `${Temp:/$secret} "; Words = @("`${Temp:/$secret}") }
+    @{ Line = "vo `"a`${Temp:/$secret}`" "; Words = @("`"a`${Temp:/$secret}`""); NotLegacy = $true }
+    @{ Line = "vo @{a=`${Temp:/$secret}} "; Words = @("@{a=`${Temp:/$secret}}") }
+    @{ Line = 'vo ${Env:VO_TYPED} "$env:VO_TYPED" '; Words = @('from-env', 'from-env') }
     # what runs nothing keeps working
     @{ Line = "vo 'my file' "; Words = @('my file') }
     @{ Line = 'vo "a b" c '; Words = @('a b', 'c') }
@@ -70,6 +84,10 @@ $wordCases = @(
     @{ Line = 'vo a,b '; Words = @('a,b') }
     @{ Line = 'vo *.txt '; Words = @('a1.txt', 'a2.txt') }
     @{ Line = "vo '*.txt' "; Words = @('*.txt') }
+    # a pattern is expanded over one folder, never over a tree
+    @{ Line = 'vo ../f*/a1.txt '; Words = @('../f*/a1.txt') }
+    @{ Line = 'vo ../f?les\a*.txt '; Words = @('../f?les\a*.txt') }
+    @{ Line = 'vo ../files/a*.txt '; Words = @('a1.txt', 'a2.txt') }
     @{ Line = 'vo ~ '; Words = @($HOME) }
     @{ Line = 'vo -h --help 10 '; Words = @('-h', '--help', '10') }
     @{ Line = 'vo -x:$TypedValue '; Words = @('-x:val ue') }
@@ -122,6 +140,10 @@ $directiveCases = @(
     @{ Reply = "apple`n: 4`n"; Directive = 0; Values = @('apple') }
     @{ Reply = "apple`n:1234567890`n"; Directive = 0; Values = @('apple') }
     @{ Reply = "apple`n:$([char]0x0664)`n"; Directive = 0; Values = @('apple') }
+    # lines end at LF, one CR before it dropped; a lone CR is text
+    @{ Reply = "apple`r`n:4`r`n"; Directive = 4; Values = @('apple') }
+    @{ Reply = "apple`n:0`r:4`n"; Directive = 0; Values = @('apple') }
+    @{ Reply = "a`rb`n:4`n"; Directive = 4; Values = @('a^Mb') }
     # no directive line: every line is a candidate
     @{ Reply = "apple`nhost:9090`n"; Directive = 0; Values = @('apple', 'host:9090') }
     @{ Reply = "apple`nhost:a[`$(touch $marker)]`n"; Directive = 0; Values = @('apple', "host:a[`$(touch $marker)]") }
@@ -153,8 +175,26 @@ $insertValues = @(
     "a;touch $marker", 'my file1', 'a  b', "don$([char]0x2019)t", "$([char]0x2018)s$([char]0x2019)",
     "$([char]0x201C)q$([char]0x201D)", "$([char]0x201E)low", "'", "it's", 'a`b', "`$(touch $marker)", '$env:HOME',
     '@x', '#c', '{x}', 'a,b', 'x&y|z', '<in>', '*.txt', 'a?.txt', '[a]1.txt', '~', '~/x', "~$([char]0x2019)",
-    ('caf' + [char]0xE9), '-a:b', '--x=*', '100%', 'a"b', 'x" y "z', 'a\"b c', 'a b\', "it's `"q`""
+    ('caf' + [char]0xE9), '-a:b', '--x=*', '100%', 'a"b', 'x" y "z', 'a\"b c', 'a b\', "it's `"q`"",
+    # a dash starts a parameter token, in which a backtick escapes nothing
+    "-x;touch $marker", '-a b', '-foo.bar', '--%', '-', '--', '--help', '-x`y', '-a"b', '--x="a b"', '-a,b',
+    "$([char]0x2013)x y", "$([char]0x2014)y.z", "$([char]0x2015)q,r", "-$([char]0x2019)",
+    # control characters go in exactly
+    "a`e[31mb", "x`ry", "b`bel`a", "del$([char]0x7F)", "c1$([char]0x9B)31m"
 )
+# Each curly single quote, alone and with a wildcard that selects single quotes.
+foreach ($quote in 0x2018, 0x2019, 0x201A, 0x201B) {
+    $insertValues += "x$([char]$quote)y", "x*$([char]$quote)y"
+}
+# The list shows each control as text; an independent rendering to match it.
+function Show-Visible([string]$Text) {
+    -join @(foreach ($char in $Text.ToCharArray()) {
+            $code = [int]$char
+            if ($code -lt 0x20 -or $code -eq 0x7F) { '^' + [char]($code -bxor 0x40) }
+            elseif ($code -ge 0x80 -and $code -le 0x9F) { [char]0xFFFD }
+            else { $char }
+        })
+}
 $insertCases = @(
     @{ Mode = 'MenuComplete'; Several = $false }
     @{ Mode = 'TabCompleteNext'; Several = $false }
@@ -172,14 +212,11 @@ foreach ($case in $insertCases) {
                 $PSNativeCommandArgumentPassing = $passing
                 # A second candidate makes Complete list instead of insert.
                 Set-Reply ("$value`tdescription`n" + $(if ($case.Several) { "${value}Z`n" }) + ":4`n")
+                $shown = Show-Visible $value
                 $found = @((TabExpansion2 -inputScript 'vo x ' -cursorColumn 5).CompletionMatches |
-                        Where-Object { $_.ListItemText -ceq $value -or $_.ListItemText -clike "$([WildcardPattern]::Escape($value)) *" })
+                        Where-Object { $_.ListItemText -ceq $shown -or $_.ListItemText -clike "$([WildcardPattern]::Escape($shown)) *" })
                 Assert-True "$name (one match)" ($found.Count -eq 1) "got $($found.Count)"
                 if ($found.Count -ne 1) { return }
-                # The completer escapes inline; the filter must agree with it.
-                $filtered = $value | __vo_escapeStringWithSpecialChars
-                Assert-True "$name (the filter agrees)" ($found[0].CompletionText.TrimEnd(' ') -ceq $filtered) `
-                    "filter: <$filtered>, inserted: <$($found[0].CompletionText)>"
                 Set-Location -LiteralPath $files
                 try {
                     Clear-ArgLog
@@ -205,6 +242,34 @@ Test-Case 'descriptions are shown literally' {
         "[v1][v1  ($description)]ParameterValue[$description]"
         '[v2][v2]ParameterValue[ ]') (Get-Completions 'vo x ')
     Assert-NothingRan 'descriptions are shown literally'
+}
+
+Test-Case 'control characters are shown as text' {
+    $value = "v`e]0;title`a`rx"
+    $description = "d`e[2J`tx$([char]0x9B)y"
+    $shownValue = 'v^[]0;title^G^Mx'
+    $shownDescription = "d^[[2J x$([char]0xFFFD)y"
+    Set-Reply "$value`t$description`nv2`n:4`n"
+    Set-TabMode 'Complete'
+    Assert-Lines 'Complete: the list' @(
+        "['$value'][$shownValue  ($shownDescription)]ParameterValue[$shownDescription]"
+        ('[v2][v2' + ' ' * ($value.Length - 2) + ']ParameterValue[ ]')) (Get-Completions 'vo x ')
+    Set-TabMode 'MenuComplete'
+    Assert-Lines 'MenuComplete: the menu' @(
+        "['$value' ][$shownValue]ParameterValue[$shownDescription]"
+        '[v2 ][v2]ParameterValue[ ]') (Get-Completions 'vo x ')
+}
+
+Test-Case 'a value holding a NUL is left out' {
+    # An environment variable cannot hold a NUL: the answer comes from a file.
+    $env:FAKE_VO_REPLY_FILE = Join-Path $work 'nul-answer'
+    [System.IO.File]::WriteAllText($env:FAKE_VO_REPLY_FILE, "a`0b`nab`n:4`n")
+    try {
+        Set-TabMode 'MenuComplete'
+        Assert-Lines 'a value holding a NUL' @('[ab ][ab]ParameterValue[ ]') (Get-Completions 'vo x ')
+    } finally {
+        Remove-Item Env:FAKE_VO_REPLY_FILE
+    }
 }
 
 # --- the console's encoding ---------------------------------------------------

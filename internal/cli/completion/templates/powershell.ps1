@@ -25,26 +25,45 @@ function __@@PROGRAM@@_debug {
     }
 }
 
+function __@@PROGRAM@@_usesLegacyArgumentPassing {
+    # Legacy argument passing: always so before 7.2, before 7.3 unless the
+    # experimental feature is on, and later when the preference says so. It
+    # drops an empty argument and strips double quotes that are not escaped
+    # with a backslash on their way to a native program.
+    $PSVersionTable.PSVersion -lt [version]'7.2.0' -or
+        ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
+        (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
+            $PSNativeCommandArgumentPassing -eq 'Legacy')
+}
+
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The value as the parser reads it back, and as a native program then
-    # receives it. A path pattern or a leading "~" would be expanded even
-    # behind backticks, and legacy argument passing strips double quotes
-    # that are not escaped with a backslash: such a value goes in single
-    # quotes, with its single quotes (straight and curly) doubled. Any other
-    # value gets a backtick in front of every character that the parser
-    # would take as syntax, as a quote, or as the end of the word. The
-    # completer writes the same steps out inline; keep them in step.
+    # receives it, under every way of passing arguments.
+    # - In single quotes, with its single quotes (straight and curly)
+    #   doubled: a value that a path pattern or a leading "~" would change
+    #   even behind backticks; one with a control character, which behind a
+    #   backtick could end the line; and one that begins with a dash, where
+    #   the parser reads a parameter and a backtick escapes nothing. Under
+    #   legacy passing a double quote is also escaped with a backslash.
+    # - "--%" as the one value of an array: the binder drops an argument of
+    #   that text however it is quoted.
+    # - Anything else gets a backtick in front of every character that the
+    #   parser would take as syntax, as a quote, or as the end of the word.
     $Value = [string]$_
-    $LegacyQuotes = $Value.Contains('"') -and ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                $PSNativeCommandArgumentPassing -eq 'Legacy'))
-    if ($LegacyQuotes) {
-        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
-    } elseif ($Value -match '[*?\[]|^~') {
-        "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
+    $SingleQuotes = '[''\u2018-\u201B]'
+    $Pattern = '[*?\[]|^~'
+    $Control = '\p{Cc}'
+    # A dash, then text that the parser keeps in one parameter token.
+    $Option = '^[-\u2013-\u2015](?![-\w=+/]*$)'
+    $Special = '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]'
+    if ($Value -ceq '--%') {
+        "@('--%')"
+    } elseif ($Value.Contains('"') -and (__@@PROGRAM@@_usesLegacyArgumentPassing)) {
+        "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace $SingleQuotes, '$0$0') + "'"
+    } elseif ($Value -match "$Pattern|$Control|$Option") {
+        "'" + ($Value -replace $SingleQuotes, '$0$0') + "'"
     } else {
-        $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
+        $Value -replace $Special, '`$&'
     }
 }
 
@@ -55,9 +74,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $CursorPosition
     )
 
+    # The completer's steps, each a block below: build the request (the line
+    # up to the cursor, the typed words, the empty last word), run it, read
+    # the answer, apply the directive, present the candidates.
+
     # Debug lines cost a call each even when nothing is logged: ask once.
     $Debug = [bool]$env:BASH_COMP_DEBUG_FILE
 
+    # --- Build the request: the line up to the cursor ----------------------
     # The line as typed, one blank between its words.
     $Command = $CommandAst.CommandElements -join ' '
 
@@ -99,19 +123,27 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)
     }
 
+    # --- Build the request: the typed words ---------------------------------
     # The words after the program word, up to the cursor, as the shell
     # resolves them: quotes removed, variables expanded, path patterns and
-    # "~" expanded when the program is run. A word that only running code
-    # could resolve (a subexpression, a script block, a member or an index)
-    # is passed as typed, as one argument: a Tab never runs what is typed.
-    # $Words holds each word's value, or its typed text where the shell must
-    # resolve it; $Typed the same words as shell text, for when it must.
-    $Words = @()
-    $Typed = @()
+    # "~" expanded when the program is run. A word that only running code,
+    # reading a provider's item or a walk over many folders could resolve is
+    # passed as typed, as one argument: a Tab never runs what is typed, and
+    # never waits on it. Each word gives a pair: its value, or its typed text
+    # where the shell must resolve it, and the same word as shell text, in
+    # which nothing can run. Every scan below is linear in the line.
+    # A bare word is read again from its text. Code starts at these
+    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
+    # would make the rest of the line raw. A pattern is expanded over one
+    # folder at most: a wildcard before a path separator would walk a tree.
+    $CodeStart = '[$@(){}]'
+    $StopParsing = '^--%$'
+    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
+    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
     $Plain = $true
     $Elements = $CommandAst.CommandElements
     $End = $Elements[0].Extent.Text.Length
-    for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
+    $Pairs = @(for ($Index = 1; $Index -lt $Elements.Count; $Index++) {
         $Start = $End + 1
         if ($Start -ge $Command.Length) {
             break
@@ -126,61 +158,62 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
         if ($Text -cmatch '^[-\w./:=+]+$') {
             # Nothing in it for the shell to resolve: the text is the value.
-            $Words += $Text
-            $Typed += $Text
+            , @($Text, $Text)
             continue
         }
         if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
             $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
             # A quoted text that neither a pattern nor "~" could change.
-            $Words += $Element.Value
-            $Typed += $Text
+            , @($Element.Value, $Text)
             continue
         }
         # Resolving anything else is left to the shell, but only when every
-        # part of the word resolves without running code.
+        # part of the word resolves without running code. The parts are
+        # visited a level at a time, each level collected in one pass.
         $Plain = $false
         $Inert = $null -eq $Element
-        $Parts = @($Element)
-        for ($Next = 0; -not $Inert -and $Next -lt $Parts.Count; $Next++) {
-            $Part = $Parts[$Next]
-            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
-                $Parts += $Part.Elements
-            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
-                if ($null -ne $Part.Argument) { $Parts += $Part.Argument }
-            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
-                foreach ($Nested in $Part.NestedExpressions) {
-                    if ($Nested -isnot [System.Management.Automation.Language.VariableExpressionAst]) { $Inert = $true }
+        $Level = @($Element)
+        while (-not $Inert -and $Level.Count -gt 0) {
+            $Level = @(foreach ($Part in $Level) {
+                if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                    $Part.Elements
+                } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                    if ($null -ne $Part.Argument) { $Part.Argument }
+                } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                    $Part.NestedExpressions
+                } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
+                    # A variable behind a drive other than Env: is an item
+                    # that its provider reads: a file, which may be a FIFO
+                    # that never answers, or whatever a provider does.
+                    if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
+                } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                    if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
+                } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                    $Inert = $true
                 }
-            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-                # A bare word is read again from its text: after "--%" that
-                # text is raw, "$(" and all, and "--%" itself would make
-                # the rest of the text raw.
-                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match '[$@(){}]|^--%$') { $Inert = $true }
-            } elseif (-not ($Part -is [System.Management.Automation.Language.ConstantExpressionAst] -or
-                    $Part -is [System.Management.Automation.Language.VariableExpressionAst])) {
-                $Inert = $true
-            }
+            })
         }
         if ($Inert) {
             # As typed, in single quotes, where nothing is expanded.
-            $Typed += "'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"
+            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
         } else {
-            $Typed += $Text
+            , @($Text, $Text)
         }
-    }
+    })
+    $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
+    $Typed = @(foreach ($Pair in $Pairs) { $Pair[1] })
 
+    # --- Build the request: the empty last word -----------------------------
+    $Exact = @('@@REQUEST_COMMAND@@') + $Words
     $EmptyWord = $WordToComplete -eq "" -and (-not $IsEqualFlag)
     if ($EmptyWord) {
         # The cursor follows a blank: the program must see an empty last word.
         if ($Debug) { __@@PROGRAM@@_debug "Adding extra empty parameter" }
-        # Legacy argument passing (always so before 7.2, and before 7.3 unless
-        # the experimental feature is on) drops a plain "" on its way to a
-        # native program; only an escaped pair of quotes survives it.
-        if ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-            ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-            (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                $PSNativeCommandArgumentPassing -eq 'Legacy')) {
+        # A program started directly gets it as it is. Through the shell,
+        # legacy argument passing drops a plain "" on its way to a native
+        # program; only an escaped pair of quotes survives it.
+        $Exact += ''
+        if (__@@PROGRAM@@_usesLegacyArgumentPassing) {
             $RequestComp = "$RequestComp" + ' `"`"'
             $Words += '""'
             $Typed += '`"`"'
@@ -192,56 +225,118 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     if ($Debug) { __@@PROGRAM@@_debug "Calling $RequestComp" }
-    # This script shows no active help, so the program need not send any.
-    # Setting a variable of the process costs more than reading it.
-    if (${env:@@ACTIVE_HELP_VAR@@} -cne '0') {
-        ${env:@@ACTIVE_HELP_VAR@@}=0
-    }
 
-    # The program's output is UTF-8, whatever the console's encoding, which
-    # decodes the output of native programs. The user's setting is put back.
-    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
-    $ConsoleEncoding = [Console]::OutputEncoding
-    $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
-
+    # --- Run the request ---------------------------------------------------
     # The program runs under the name typed, so that an alias or a function
-    # of that name is what runs, as for the line itself. Its error stream is
-    # discarded, its output collected, one element a line. Plain words are
+    # of that name is what runs, as for the line itself. Plain words are
     # handed over directly; otherwise the shell resolves the words as it
-    # would on the line, from $Typed, in which nothing can run.
+    # would on the line, from $Typed, in which nothing can run. Its error
+    # stream is discarded, and VO_ACTIVE_HELP is 0 for it: this script shows
+    # no active help. The session is left as it was.
+    $FullLanguage = $ExecutionContext.SessionState.LanguageMode -eq "FullLanguage"
     $ProgramName = $Elements[0].Extent.Text
     if ($Elements[0] -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
         $ProgramName = $Elements[0].Value
     }
-    $PSNativeCommandUseErrorActionPreference = $false
-    $Out = @()
-    try {
-        if ($SwapEncoding) {
-            [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
+    $Answer = $null
+    $Native = $null
+    $Location = $ExecutionContext.SessionState.Path.CurrentLocation
+    if ($FullLanguage -and $Plain -and $Location.Provider.Name -eq 'FileSystem') {
+        $Native = $ExecutionContext.InvokeCommand.GetCommand($ProgramName, 'All')
+    }
+    # --- Run the request: a program started directly ------------------------
+    if ($Native -is [System.Management.Automation.ApplicationInfo]) {
+        # A program found on its own: started directly, with its own
+        # environment, its arguments exactly, and its output read as UTF-8
+        # bytes. The shell's call would cost more, split lines at a lone CR,
+        # and change the session's environment and $LASTEXITCODE (bench/,
+        # "a direct start": 6.5 ms against 18.5 ms for 10,000 candidates,
+        # 3.0 ms against 9.6 ms for a small answer).
+        try {
+            $Start = [System.Diagnostics.ProcessStartInfo]::new($Native.Path)
+            foreach ($Word in $Exact) {
+                $Start.ArgumentList.Add($Word)
+            }
+            $Start.WorkingDirectory = $Location.ProviderPath
+            $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
+            $Start.UseShellExecute = $false
+            $Start.RedirectStandardOutput = $true
+            $Start.RedirectStandardError = $true
+            $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+            $Process = [System.Diagnostics.Process]::Start($Start)
+            $null = $Process.StandardError.ReadToEndAsync()
+            $Answer = $Process.StandardOutput.ReadToEnd()
+            $Process.WaitForExit()
+            $Process.Dispose()
+        } catch {
+            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
         }
-        if ($Plain) {
-            $Out = @(& $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null)
-        } else {
-            $Out = @(Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null")
-        }
-    } catch {
-        if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
-    } finally {
-        if ($SwapEncoding) {
-            [Console]::OutputEncoding = $ConsoleEncoding
+    } else {
+        # --- Run the request: through the shell ------------------------------
+        # The output goes to a file of its own, which
+        # keeps a native program's bytes as they are: collected directly, the
+        # shell would split lines at a lone CR. VO_ACTIVE_HELP, $LASTEXITCODE
+        # (which the variable itself tells unset from $null) and the
+        # console's encoding, which decodes a function's own native calls,
+        # are put back afterwards.
+        $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
+        $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
+        $ExitCode = $global:LASTEXITCODE
+        $ConsoleEncoding = [Console]::OutputEncoding
+        $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+        $PSNativeCommandUseErrorActionPreference = $false
+        $AnswerFile = $null
+        try {
+            $AnswerFile = (Microsoft.PowerShell.Utility\New-TemporaryFile).FullName
+            ${env:@@ACTIVE_HELP_VAR@@} = '0'
+            if ($SwapEncoding) {
+                [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
+            }
+            if ($Plain) {
+                & $ProgramName @@REQUEST_COMMAND@@ @Words 2>$null > $AnswerFile
+            } else {
+                Microsoft.PowerShell.Utility\Invoke-Expression "& `$ProgramName @@REQUEST_COMMAND@@ $($Typed -join ' ') 2>`$null > `$AnswerFile"
+            }
+            $Answer = Microsoft.PowerShell.Management\Get-Content -LiteralPath $AnswerFile -Raw -Encoding utf8
+        } catch {
+            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
+        } finally {
+            ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
+            if ($ExitCodeSet) {
+                $global:LASTEXITCODE = $ExitCode
+            } else {
+                Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+            }
+            if ($SwapEncoding) {
+                [Console]::OutputEncoding = $ConsoleEncoding
+            }
+            if ($AnswerFile) {
+                Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
+            }
         }
     }
 
+    # --- Read the answer ---------------------------------------------------
+    # Lines end at LF alone, one CR before it dropped: a lone CR belongs to
+    # the text of its line, never starts a line or a directive.
     # The last line is the directive line when it begins with a colon: a
     # decimal number of at most nine digits, anything else reads as 0. No
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
     # Every line equal to the directive line is dropped with it, in the loop
     # over the candidates below.
+    $Out = @()
+    if ($Answer) {
+        $Answer = $Answer -replace "`r`n", "`n"
+        if ($Answer.EndsWith("`n")) {
+            $Answer = $Answer.Substring(0, $Answer.Length - 1)
+        }
+        $Out = $Answer.Split("`n")
+    }
     $Directive = 0
     $DirectiveLine = $null
-    if ($Out.Count -gt 0 -and ([string]$Out[-1]).StartsWith(':')) {
-        $DirectiveLine = [string]$Out[-1]
+    if ($Out.Count -gt 0 -and $Out[-1].StartsWith(':')) {
+        $DirectiveLine = $Out[-1]
         if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
             $Directive = [int]$DirectiveLine.Substring(1)
         }
@@ -251,56 +346,47 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
     }
 
+    # --- Apply the directive: the candidate lines ---------------------------
     if (($Directive -band $DirectiveError) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "The program reported an error: no completions" }
         return
     }
 
-    # One pass over the answer: the values that begin with the word (ignoring
-    # case; the word is text, not a pattern), the widest value received
-    # before that filter, which sets the column of the descriptions, and
-    # whether the kept values already come sorted. The kept lines are split
-    # again when the results are built: that costs less than keeping values
-    # and descriptions in step in two arrays.
-    # Sorted means as Sort-Object compares texts (current culture, ignoring
-    # case): each value strictly greater than the one before. Answers mostly
-    # come sorted, and then sorting is skipped.
-    # Comparison kinds are taken once: converting their names costs more
-    # than the comparison itself.
-    $IgnoreCase = [System.StringComparison]::OrdinalIgnoreCase
-    $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
-    $Filter = $WordToComplete -ne ""
-    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0
-    $Unsorted = $false
+    # The candidate lines are handled in bulk, by operators over the whole
+    # list and by replacements over its joined text, where a loop would run
+    # statements for every line.
+    # Each line is a value, then optionally a tab and its description.
+    $Lines = $Out
+    if ($null -ne $DirectiveLine) {
+        $Lines = @($Out -cne $DirectiveLine)
+    }
+    if ($Debug) {
+        foreach ($Line in $Lines) {
+            $Name, $Description = $Line.Split("`t", 2)
+            __@@PROGRAM@@_debug "Name: $Name Description: $Description"
+        }
+    }
+    if ($null -ne $Answer -and $Answer.Contains("`0")) {
+        # No native program can receive a NUL in an argument: no text put
+        # into the line would run as such a value.
+        if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
+        $Lines = @($Lines -notmatch '^[^\t]*\x00')
+    }
+    # The values that begin with the word, ignoring case; the word is text,
+    # not a pattern. The widest value received before this filter sets the
+    # column of the descriptions: measured here only when the filter drops
+    # lines, and otherwise with the order of the values below.
+    $ValueOfLine = '(?m)\t.*$'
     $Longest = 0
-    $Previous = $null
-    $Lines = @(foreach ($Line in $Out) {
-        if ($Line -ceq $DirectiveLine) {
-            continue
-        }
-        # A value, then optionally a tab and its description.
-        $Line = [string]$Line
-        $Name, $Description = $Line.Split("`t", 2)
-        if ($Debug) { __@@PROGRAM@@_debug "Name: $Name Description: $Description" }
-        if ($Longest -lt $Name.Length) {
-            $Longest = $Name.Length
-        }
-        if ($Filter -and -not $Name.StartsWith($WordToComplete, $IgnoreCase)) {
-            continue
-        }
-        if ($CheckOrder) {
-            if ($IsEqualFlag) {
-                $Name = $Flag + "=" + $Name
+    if ($WordToComplete -ne "") {
+        foreach ($Name in ([string]::Join("`n", $Lines) -replace $ValueOfLine, '').Split("`n")) {
+            if ($Longest -lt $Name.Length) {
+                $Longest = $Name.Length
             }
-            if ($null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
-                $CheckOrder = $false
-                $Unsorted = $true
-            }
-            $Previous = $Name
         }
-        $Line
-    })
-
+        $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
+    }
+    # --- Apply the directive: its other bits -------------------------------
     $Space = " "
     if (($Directive -band $DirectiveNoSpace) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoSpace is called" }
@@ -315,18 +401,65 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
 
     if ($IsEqualFlag -and $Debug) {
-        # The flag goes back in front of each value where the values are
-        # read again below.
+        # The flag goes back in front of each value below.
         foreach ($Line in $Lines) {
             __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
         }
     }
 
+    # --- Apply the directive: values, descriptions and their order ---------
+    # The values as they are offered, and their descriptions, in step with
+    # the lines. Sorted means as Sort-Object compares texts (current
+    # culture, ignoring case): each value strictly greater than the one
+    # before. Answers mostly come sorted, and then sorting is skipped.
+    $Joined = [string]::Join("`n", $Lines)
+    $Names = @()
+    $Descriptions = @()
+    if ($Lines.Count -gt 0) {
+        $Names = ($Joined -replace $ValueOfLine, '').Split("`n")
+        $Descriptions = ($Joined -replace '(?m)^[^\t\n]*(?:\t|$)', '').Split("`n")
+    }
+    if ($IsEqualFlag) {
+        $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
+    }
+    $Measure = $WordToComplete -eq "" -and $Names.Count -gt 0
+    $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0 -and $Names.Count -gt 1
+    $Unsorted = $false
+    if ($FullLanguage) {
+        # The widest value and the order, each in one call that loops in
+        # .NET: each value's length, and each value compared with the next
+        # one (bench/, answer-10000 against a loop here: 2.8 against 3.4
+        # times the floor, 3.0 against 4.1 without descriptions).
+        if ($Measure) {
+            $LengthOf = [System.Delegate]::CreateDelegate([System.Func[string, int]], [string].GetProperty('Length').GetGetMethod())
+            $Longest = [System.Linq.Enumerable]::Max([string[]]$Names, $LengthOf)
+        }
+        if ($CheckOrder) {
+            $Compare = [System.Delegate]::CreateDelegate([System.Func[string, string, int]], [System.StringComparer]::CurrentCultureIgnoreCase, 'Compare')
+            $Unsorted = [System.Linq.Enumerable]::Max([System.Linq.Enumerable]::Zip([string[]]$Names, [System.Linq.Enumerable]::Skip([string[]]$Names, 1), $Compare)) -ge 0
+        }
+    } elseif ($Measure -or $CheckOrder) {
+        # A constrained session calls no such methods: one loop for both.
+        $CultureIgnoreCase = [System.StringComparison]::CurrentCultureIgnoreCase
+        $Previous = $null
+        foreach ($Name in $Names) {
+            if ($Measure -and $Longest -lt $Name.Length) {
+                $Longest = $Name.Length
+            }
+            if ($CheckOrder -and $null -ne $Previous -and [string]::Compare($Previous, $Name, $CultureIgnoreCase) -ge 0) {
+                $Unsorted = $true
+                $CheckOrder = $false
+            }
+            $Previous = $Name
+        }
+    }
     if ($Unsorted) {
-        $Lines = @($Lines | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = {
-                    $Name = $_.Split("`t", 2)[0]
-                    if ($IsEqualFlag) { $Flag + "=" + $Name } else { $Name }
-                } })
+        $Order = @(for ($Index = 0; $Index -lt $Names.Count; $Index++) { $Index })
+        $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
+        $Names = @(foreach ($Index in $Order) { $Names[$Index] })
+        $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
+        $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
+        $Joined = [string]::Join("`n", $Lines)
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
@@ -354,6 +487,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     if ($Debug) { __@@PROGRAM@@_debug "Mode: $Mode" }
 
+    # --- Present the candidates: the values that go into the line ----------
     $Complete = $Mode -eq "Complete"
     $Several = $Lines.Count -gt 1
     if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
@@ -368,65 +502,89 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if (($Complete -and -not $Several) -or $Mode -eq "MenuComplete") {
         $After = $Space
     }
-    # Most answers hold no value with anything to escape: one match over the
-    # kept lines, joined, tells, and spares a replacement per candidate. Each
-    # line is followed by a tab, which ends a value that has no description,
-    # and a line break, which starts the next line; a line break within a
-    # line only makes the answer seem to need escaping. A value with the
+    # The values go into the line as __@@PROGRAM@@_escapeStringWithSpecialChars
+    # writes them. Most answers hold no value that it would change: one
+    # match over the kept lines, joined, tells, and then the values go in as
+    # they are. A plain value is made of word characters and a few others
+    # that are text wherever they stand; one that begins with a dash holds
+    # no "." or ":", which would end a parameter token. A value with the
     # flag in front is escaped whole.
-    $Escape = $IsEqualFlag -or ([string]::Join("`t`n", $Lines) -cmatch
-        '(?m)^(?:~|(?>[^\s#@$;,''{}()"`|<>&*?\[\u2018-\u201E]*)[^\t])')
-    if ($FullLanguage) {
-        $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)(?:\t|$)'
+    $Escape = $IsEqualFlag -or $Joined -cmatch "(?m)^(?!$PlainValue)"
+    $Values = $Names
+    if ($Escape) {
+        $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
     }
-    $LegacyQuotes = $null
-    foreach ($Line in $Lines) {
-        $Name, $Description = $Line.Split("`t", 2)
-        # A completion result refuses an empty text: one blank stands for
-        # "no description".
-        if (-not $Description) {
-            $Description = " "
-        }
-        if ($IsEqualFlag) {
-            $Name = $Flag + "=" + $Name
-        }
-        $Value = $Name
-        if ($Escape) {
-            # The escaping of __@@PROGRAM@@_escapeStringWithSpecialChars,
-            # written out: a pipeline step costs more than everything else
-            # per press.
-            if ($Value.Contains('"') -and $null -eq $LegacyQuotes) {
-                $LegacyQuotes = ($PSVersionTable.PSVersion -lt [version]'7.2.0' -or
-                    ($PSVersionTable.PSVersion -lt [version]'7.3.0' -and -not [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -or
-                    (($PSVersionTable.PSVersion -ge [version]'7.3.0' -or [ExperimentalFeature]::IsEnabled("PSNativeCommandArgumentPassing")) -and
-                        $PSNativeCommandArgumentPassing -eq 'Legacy'))
-            }
-            if ($LegacyQuotes -and $Value.Contains('"')) {
-                $Value = "'" + (($Value -replace '(\\*)"', '$1$1\"') -replace '[''\u2018-\u201B]', '$0$0') + "'"
-            } elseif ($Value -match '[*?\[]|^~') {
-                $Value = "'" + ($Value -replace '[''\u2018-\u201B]', '$0$0') + "'"
-            } else {
-                $Value = $Value -replace '\s|#|@|\$|;|,|''|\{|\}|\(|\)|"|`|\||<|>|&|[\u2018-\u201E]','`$&'
-            }
-        }
-        if ($Column) {
-            # Padded to the widest value received, with the description in
-            # parentheses after two blanks when there is one.
-            $ListItemText = $Name.PadRight($Longest)
-            if ($Description -ne " ") {
-                $ListItemText = $ListItemText + "  (" + $Description + ")"
-            }
-        } else {
-            $ListItemText = $Name
-            $Value = $Value + $After
-        }
-
-        if ($FullLanguage) {
-            [System.Management.Automation.CompletionResult]::new($Value, $ListItemText, $ResultType, $Description)
-        } else {
-            $Value
-        }
+    # --- Present the candidates: the texts shown and the results ----------
+    # What is shown, values and descriptions alike, is text on the terminal,
+    # never a control sequence: as the program makes its descriptions
+    # printable, a TAB shows as a blank, other C0 controls and DEL in caret
+    # form ("^[" for ESC), a C1 control as U+FFFD. The line gets the value
+    # itself. One match tells whether any line needs this: a control other
+    # than the TAB after the value, or a second TAB.
+    # The texts are changed joined, one line each: one replacement over the
+    # whole list, where one over each of its items would cost a call apiece.
+    $C0 = '[\x00-\x09\x0B-\x1F\x7F]'
+    $C1 = '[\x80-\x9F]'
+    $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
+    $Shown = $Names
+    $DescriptionText = [string]::Join("`n", $Descriptions)
+    if ($Controls) {
+        $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }
+        $Shown = ([string]::Join("`n", $Names) -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)").Split("`n")
+        $DescriptionText = $DescriptionText.Replace("`t", " ") -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)"
     }
+    # A completion result refuses an empty text: one blank stands for "no
+    # description".
+    $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
+    if ($Column) {
+        # Padded to the widest value received, with the description in
+        # parentheses after two blanks when there is one.
+        $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
+    } elseif ($After) {
+        $Values = @($Values -replace '$', $After)
+    }
+    if (-not $FullLanguage) {
+        $Values
+        return
+    }
+    # Only a full-language session makes results; the loops of what is left
+    # run in .NET, each in one call.
+    $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
+    $Values = [string[]]$Values
+    $Shown = [string[]]$Shown
+    $Descriptions = [string[]]$Descriptions
+    $Enumerable = [System.Linq.Enumerable]
+    if ($Column) {
+        $Pad = [System.Delegate]::CreateDelegate([System.Func[string, int, string]], [string].GetMethod('PadRight', [type[]]@([int])))
+        $Concat = [System.Delegate]::CreateDelegate([System.Func[string, string, string]], [string].GetMethod('Concat', [type[]]@([string], [string])))
+        $Padded = $Enumerable::Zip($Shown, $Enumerable::Repeat($Longest, $Shown.Count), $Pad)
+        $Shown = $Enumerable::ToArray($Enumerable::Zip($Padded, [string[]]$Suffixes, $Concat))
+    }
+    if ($Values.Count -lt 500) {
+        for ($Index = 0; $Index -lt $Values.Count; $Index++) {
+            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index], $ResultType, $Descriptions[$Index])
+        }
+        return
+    }
+    # A long list: a function compiled for this press makes result i from
+    # the i-th texts, and one call maps it over the list. Compiling costs
+    # about 2 ms, a statement a candidate about 4 us, hence the bound of 500
+    # (bench/ answer-10000 against the loop: 2.0 against 2.8 times the
+    # floor, 0.9 against 3.0 without descriptions).
+    $Expression = [System.Linq.Expressions.Expression]
+    $Position = $Expression::Parameter([int], 'index')
+    $Parts = [System.Linq.Expressions.Expression[]]@(
+        $Expression::ArrayIndex($Expression::Constant($Values), $Position),
+        $Expression::ArrayIndex($Expression::Constant($Shown), $Position),
+        $Expression::Constant($ResultType),
+        $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position))
+    $Constructor = [System.Management.Automation.CompletionResult].GetConstructor([type[]]@([string], [string], $ResultType.GetType(), [string]))
+    # "New" is called through reflection: PowerShell reads ::New as a
+    # constructor of the class itself.
+    $Body = $Expression.GetMethod('New', [type[]]@([System.Reflection.ConstructorInfo], [System.Linq.Expressions.Expression[]])).Invoke($null, @($Constructor, $Parts))
+    $Make = $Expression::Lambda([System.Func[int, System.Management.Automation.CompletionResult]], $Body, [System.Linq.Expressions.ParameterExpression[]]@($Position)).Compile()
+    $Enumerable::ToArray($Enumerable::Select($Enumerable::Range(0, $Values.Count), $Make))
 }
 
 Register-ArgumentCompleter -CommandName '@@PROGRAM@@' -ScriptBlock ${__@@SAFE_NAME@@CompleterBlock}

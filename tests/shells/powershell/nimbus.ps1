@@ -110,9 +110,8 @@ foreach ($line in 'nimbus instance list --region ', 'nimbus instance list -r ', 
 # The "=" forms replace the whole word: the flag stays in front.
 Assert-Offers 'nimbus instance list --region=' @($regions | ForEach-Object { Menu "--region=$_" 'region' })
 Assert-Offers 'nimbus instance list --region=us' @((Menu '--region=us-east-1' 'region'), (Menu '--region=us-west-2' 'region'))
-$shortEqual = 'the script takes only --name=value as a flag with its value, so -r= is matched as a prefix and nothing is offered'
-Assert-Offers 'nimbus instance list -r=' @($regions | ForEach-Object { Menu "-r=$_" 'region' }) -KnownFault $shortEqual
-Assert-Offers 'nimbus instance list -r=e' @(Menu '-r=eu-west-1' 'region') -KnownFault $shortEqual
+Assert-Offers 'nimbus instance list -r=' @($regions | ForEach-Object { Menu "-r=$_" 'region' })
+Assert-Offers 'nimbus instance list -r=e' @(Menu '-r=eu-west-1' 'region')
 # --limit has no completer: PowerShell offers paths.
 Assert-Offers 'nimbus instance list --limit ' $paths
 Assert-Offers 'nimbus instance list --tag ' @((Menu 'dev'), (Menu 'prod'), (Menu 'web'))

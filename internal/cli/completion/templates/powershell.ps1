@@ -115,9 +115,10 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     if ($Debug) { __@@PROGRAM@@_debug "New WordToComplete: $WordToComplete" }
 
-    # A long flag with its value attached: complete the value alone and put
-    # the flag back in front of every candidate further down.
-    $IsEqualFlag = ($WordToComplete -like "--*=*")
+    # A flag with its value attached, long (--region=) or short (-r=):
+    # complete the value alone and put the flag back in front of every
+    # candidate further down.
+    $IsEqualFlag = ($WordToComplete -like "-*=*")
     if ($IsEqualFlag) {
         if ($Debug) { __@@PROGRAM@@_debug "Completing equal sign flag" }
         $Flag, $WordToComplete = $WordToComplete.Split("=", 2)

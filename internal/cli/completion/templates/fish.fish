@@ -97,10 +97,12 @@ function __@@SAFE_NAME@@_perform_completion
     # Leading zeros are dropped, so that each directive has one spelling (010
     # is ten, not octal eight).
     set -l directiveLine
-    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directiveDigits>[0-9]+)$' "$results[-1]"
-        set directiveLine :$directiveDigits
+    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directive>[0-9]+)$' "$results[-1]"
+        set directiveLine :$directive
         set -e results[-1]
     else if set -q results[1]
+        # A failed match leaves its named group empty.
+        set directive 0
         set directiveLine :0
         string match -q -- ':*' $results[-1]; and set -e results[-1]
     end
@@ -123,6 +125,18 @@ function __@@SAFE_NAME@@_perform_completion
     test -n "$flagPrefix"; and set results "$flagPrefix"$results
     if test "$argv[1]" = --hold
         set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
+        # The directive's six bits, held as binary digits behind a leading 1,
+        # KeepOrder first: 36 (KeepOrder and NoFileComp) becomes 1100100.
+        # One call of math spells them all, as a command substitution costs
+        # more than the rest of the decoding.
+        set -l d $directive
+        set --global __@@SAFE_NAME@@_perform_completion_once_bits (math "10^6 \
+            + bitand($d, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@ * 10^5 \
+            + bitand($d, @@DIRECTIVE_FILTER_DIRS@@) / @@DIRECTIVE_FILTER_DIRS@@ * 10^4 \
+            + bitand($d, @@DIRECTIVE_FILTER_FILE_EXT@@) / @@DIRECTIVE_FILTER_FILE_EXT@@ * 10^3 \
+            + bitand($d, @@DIRECTIVE_NO_FILE_COMP@@) / @@DIRECTIVE_NO_FILE_COMP@@ * 10^2 \
+            + bitand($d, @@DIRECTIVE_NO_SPACE@@) / @@DIRECTIVE_NO_SPACE@@ * 10 \
+            + bitand($d, @@DIRECTIVE_ERROR@@) / @@DIRECTIVE_ERROR@@")
     else
         printf "%s\n" $results $directiveLine
     end
@@ -160,7 +174,7 @@ function __@@SAFE_NAME@@_clear_perform_completion_once_result
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
     end
-    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result __@@SAFE_NAME@@_perform_completion_once_bits
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Successfully erased the variable __@@SAFE_NAME@@_perform_completion_once_result"
     return 0
 end
@@ -169,20 +183,6 @@ end
 # order, 1 when it does not or when there is no answer.
 function __@@SAFE_NAME@@_requires_order_preservation
     set -l logging $BASH_COMP_DEBUG_FILE
-    # Without debug lines the same answer takes fewer steps, and in fish each
-    # statement costs a few microseconds. The held directive is digits without
-    # leading zeros: one below 32 lacks the bit, one from 32 to 63 has it, and
-    # larger ones take the long way.
-    if not set -q logging[1]
-        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
-        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-            case ':?' ':1?' ':2?' ':30' ':31'
-                return 1
-            case ':3?' ':4?' ':5?' ':60' ':61' ':62' ':63'
-                return 0
-        end
-    end
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
@@ -196,21 +196,14 @@ function __@@SAFE_NAME@@_requires_order_preservation
         return 1
     end
 
-    # The held directive line is always ":" and one to nine digits.
-    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Directive is: $directive"
-
-    # No bit above @@DIRECTIVE_KEEP_ORDER@@ exists, so below 64 the bit is set
-    # exactly from @@DIRECTIVE_KEEP_ORDER@@ on; only larger numbers need arithmetic.
-    set -l keeporder 0
-    if test $directive -ge 64
-        set keeporder (math "bitand($directive, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@")
-    else if test $directive -ge @@DIRECTIVE_KEEP_ORDER@@
-        set keeporder 1
+    # The first bit after the leading 1 of the held bits is KeepOrder.
+    set -l keeporder (string sub -s 2 -l 1 -- $__@@SAFE_NAME@@_perform_completion_once_bits)
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+        __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
     end
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
 
-    if test $keeporder -ne 0
+    if test $keeporder = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
         return 0
     end
@@ -223,22 +216,6 @@ end
 # offer them, 1 to let fish complete file names instead.
 function __@@SAFE_NAME@@_prepare_completions
     set -l logging $BASH_COMP_DEBUG_FILE
-    # Without debug lines the two answers of the command tree take the short
-    # way: NoFileComp alone offers the candidates as they are, and 0 without
-    # candidates lets fish complete file names. Everything else takes the
-    # long way below.
-    if not set -q logging[1]
-        set --erase --global __@@SAFE_NAME@@_comp_results
-        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
-        set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
-        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-            case :@@DIRECTIVE_NO_FILE_COMP@@
-                return 0
-            case :0
-                set -q __@@SAFE_NAME@@_comp_results[1]; or return 1
-        end
-    end
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= starting completion logic =========="
@@ -255,47 +232,24 @@ function __@@SAFE_NAME@@_prepare_completions
         return 1
     end
 
-    # The held directive line is always ":" and one to nine digits.
-    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
     set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug "Completions are: $__@@SAFE_NAME@@_comp_results"
-        __@@SAFE_NAME@@_debug "Directive is: $directive"
+        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
     end
 
-    # The six directive bits, lowest first: element N of this list spells N,
-    # from 1 to 63. No higher bit exists, and looking them up costs less than
-    # arithmetic.
-    set -l bits 100000 010000 110000 001000 101000 011000 111000 000100 100100 010100 110100 \
-        001100 101100 011100 111100 000010 100010 010010 110010 001010 101010 011010 111010 \
-        000110 100110 010110 110110 001110 101110 011110 111110 000001 100001 010001 110001 \
-        001001 101001 011001 111001 000101 100101 010101 110101 001101 101101 011101 111101 \
-        000011 100011 010011 110011 001011 101011 011011 111011 000111 100111 010111 110111 \
-        001111 101111 011111 111111
-    set -l value $directive
-    test $value -ge 64; and set value (math "bitand($value, 63)")
-    set -l bit 000000
-    test $value -gt 0; and set bit $bits[$value]
-    set -l compErr 0
-    set -l nospace 0
-    set -l nofiles 0
-    set -l filefilter 0
-    set -l dirfilter 0
-    string match -q -- '1*' $bit; and set compErr 1
-    string match -q -- '?1*' $bit; and set nospace 1
-    string match -q -- '??1*' $bit; and set nofiles 1
-    string match -q -- '???1*' $bit; and set filefilter 1
-    string match -q -- '????1*' $bit; and set dirfilter 1
+    # One named digit for each bit of the held bits, behind their leading 1.
+    string match -qr -- '^1(?<keeporder>[01])(?<dirfilter>[01])(?<filefilter>[01])(?<nofiles>[01])(?<nospace>[01])(?<compErr>[01])$' \
+        $__@@SAFE_NAME@@_perform_completion_once_bits
 
-    if test $compErr -eq 1
+    if test $compErr = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Received error directive: aborting."
         return 1
     end
 
     # fish cannot filter file names by extension or keep only directories
     # here, so it completes all file names.
-    if test $filefilter -eq 1; or test $dirfilter -eq 1
+    if test $filefilter = 1; or test $dirfilter = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "File extension filtering or directory filtering not supported"
         return 1
     end
@@ -304,7 +258,7 @@ function __@@SAFE_NAME@@_prepare_completions
 
     # Both the no-space trick and the fall-back to file names depend on how
     # many candidates begin with the word, so count those.
-    if test $nospace -ne 0; or test $nofiles -eq 0
+    if test $nospace = 1; or test $nofiles = 0
         # The whole word, also the part behind the cursor, as fish matches it.
         commandline -t | read -l prefix
         test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
@@ -320,7 +274,7 @@ function __@@SAFE_NAME@@_prepare_completions
             __@@SAFE_NAME@@_debug "numComps: $numComps"
         end
 
-        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace -ne 0
+        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace = 1
             # fish adds a blank after a single completion unless it ends in
             # one of "@=/:.,". Otherwise offer the value and the value with a
             # "." behind it: fish inserts their common part and no blank.
@@ -332,7 +286,7 @@ function __@@SAFE_NAME@@_prepare_completions
             end
         end
 
-        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles -eq 0
+        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles = 0
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end

@@ -38,39 +38,10 @@ function __@@SAFE_NAME@@_perform_completion
         set -e args[-1]
     end
 
-    # fish removes quotes and expands variables, braces, globs and ~ in the
-    # words before the program sees them; so does this, word by word, but it
-    # never runs anything. Only a word made of quoted text, escapes, variables
-    # (with plain indexes) and braces is expanded, by fish itself; any other
-    # word, such as one with a command substitution, goes to the program
-    # exactly as typed.
+    # Any character that fish treats specially, or a line of several lines,
+    # needs the full split below.
     if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
-        # Split as fish splits: quotes, escapes, (...), {...} and [...] keep
-        # a word whole, blanks and all.
-        set -l typed (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
-        set lastArg (commandline -ct | string collect)
-        test -n "$lastArg"; and set -e typed[-1]
-        set args
-        set -l skipTarget 0
-        for word in $typed
-            if test $skipTarget = 1
-                # The target of a redirection written as its own word.
-                set skipTarget 0
-            else if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)' $word
-                # A redirection is not an argument; one without its target
-                # attached takes the next word as target, unless it names a
-                # file descriptor.
-                if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)[?|]?$' $word
-                    set skipTarget 1
-                end
-            else if string match -qr -- '^(?(DEFINE)(\'(?:[^\'\\\\]|\\\\[\s\S])*\')("(?:[^"\\\\$]|\\\\[\s\S]|(?3))*")(\$+\w+(?:\[-?[0-9]+(?:(?:\.\.| +)-?[0-9]*)*\])*+(?!\[))(\{(?:[^\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))*\}))(?:[^\s\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))+$' $word
-                # Such a word parses, and expanding it runs nothing.
-                eval "set -f -- expanded $word"
-                set -a args $expanded
-            else
-                set -a args $word
-            end
-        end
+        __@@SAFE_NAME@@_expand_words
     end
 
     if set -q logging[1]
@@ -139,6 +110,73 @@ function __@@SAFE_NAME@@_perform_completion
             + bitand($d, @@DIRECTIVE_ERROR@@) / @@DIRECTIVE_ERROR@@")
     else
         printf "%s\n" $results $directiveLine
+    end
+end
+
+# Sets args and lastArg of its caller to the words before the cursor, as fish
+# would pass them to the program, and the word under the cursor as typed.
+# fish removes quotes and expands variables, braces, globs and ~ in the words
+# before the program sees them; so does this, word by word, through fish
+# itself, but only where that runs nothing and stays small. Any other word,
+# such as one with a command substitution, goes to the program as typed.
+function __@@SAFE_NAME@@_expand_words --no-scope-shadowing
+    # A line of more than 1024 characters keeps the caller's split at blanks,
+    # all words as typed: splitting deeply nested brackets costs time that
+    # grows with the square of their depth.
+    set -l whole (commandline -pc | string collect)
+    string match -qr -- '^[\s\S]{1025}' $whole; and return
+
+    # Splitting as fish splits: quotes, escapes, (...), {...} and [...] keep a
+    # word whole, blanks and all, and an unclosed one runs to the end. Every
+    # part is possessive and starts with its own character, so the scan never
+    # backtracks: it is linear in the length of the line.
+    set -l escape '\\\\[\s\S]?'
+    set -l squote '\'(?:[^\'\\\\]++|\\\\[\s\S]?)*+\'?'
+    set -l dquote '"(?:[^"\\\\$]++|\\\\[\s\S]?|\$(?&subst)|\$)*+"?'
+    set -l subst '\((?:[^()\'"\\\\]++|(?&escape)|(?&squote)|(?&dquote)|(?&subst))*+\)?'
+    set -l nested '(?&escape)|(?&squote)|(?&dquote)|(?&subst)|(?&brace)|(?&index)'
+    set -l brace '\{(?:[^{}(\[\'"\\\\]++|'$nested')*+\}?'
+    set -l index '\[(?:[^\[\]{(\'"\\\\]++|'$nested')*+\]?'
+    set -l word '(?:[^\s\'"\\\\(){}\[]++|'$nested'|[)}\]])++'
+    set -l split "(?(DEFINE)(?<escape>$escape)(?<squote>$squote)(?<dquote>$dquote)(?<subst>$subst)(?<brace>$brace)(?<index>$index))$word"
+
+    # A word that fish may expand here: bare characters, escapes and closed
+    # quotes, with at most one part that makes a list, a variable with plain
+    # indexes or a brace group; two such parts multiply ({a,b} 22 times makes
+    # four million words). Kept out: command substitutions, redirections and
+    # separators; variables named by a variable's value ($$name); ~user,
+    # which asks the user database; and ** and wildcards before a slash,
+    # which walk folder trees.
+    set -l bare '[^\s\'"\\\\$(){}\[\];&|<>]++'
+    set -l escaped '\\\\[\s\S]'
+    set -l squoted '\'(?:[^\'\\\\]++|\\\\[\s\S])*+\''
+    set -l variable '\$\w++(?:\[-?[0-9]++(?:(?:\.\.| ++)-?[0-9]*+)*+\])*+(?!\[)'
+    set -l dquoted '"(?:[^"\\\\$]++|(?&escaped)|(?&variable))*+"'
+    set -l text '(?:'$bare'|(?&escaped)|(?&squoted)|(?&dquoted))'
+    set -l braced '\{(?:[^\'"\\\\$(){}\[\];&|<>]++|(?&escaped)|(?&squoted)|(?&dquoted))*+\}'
+    set -l bounds '(?!~[^/])(?![\s\S]*\*\*)(?![^*?]*+[*?][\s\S]*/)'
+    set -l safe "^(?(DEFINE)(?<escaped>$escaped)(?<squoted>$squoted)(?<variable>$variable)(?<dquoted>$dquoted))$bounds$text*+(?:(?:(?&variable)|$braced)$text*+)?\\z"
+
+    # A redirection is not an argument; one without its target attached
+    # takes the next word as its target, unless it names a file descriptor.
+    set -l redirection '^(?:[0-9]*+(?:<|>>?)|&>>?)'
+
+    set -l typed (string match -ra -- $split $whole)
+    set lastArg (commandline -ct | string collect)
+    test -n "$lastArg"; and set -e typed[-1]
+    set args
+    set -l skipTarget 0
+    for word in $typed
+        if test $skipTarget = 1
+            set skipTarget 0
+        else if string match -qr -- $redirection $word
+            string match -qr -- $redirection'[?|]?\z' $word; and set skipTarget 1
+        else if string match -qr -- $safe $word
+            eval "set -f -- expanded $word"
+            set -a args $expanded
+        else
+            set -a args $word
+        end
     end
 end
 

@@ -179,6 +179,12 @@ set -l directive_cases \
     'apple\n:\n' 'vo ' 'apple' \
     'apple\n:1234567890\n' 'vo ' 'apple' \
     'zz\n:4.6\n' 'vo al' 'alpha.txt' \
+    'zz\n:-4\n' 'vo al' 'alpha.txt' \
+    'zz\n:+4\n' 'vo al' 'alpha.txt' \
+    'zz\n: 4\n' 'vo al' 'alpha.txt' \
+    'zz\n:4 \n' 'vo al' 'alpha.txt' \
+    'zz\n:0\r:4\n' 'vo al' 'alpha.txt' \
+    'a\rb\nc\r\n:4\n' 'vo ' 'a\rb\nc\r' \
     'zeta\nalpha\n:036\n' 'vo ' 'zeta\nalpha' \
     'zeta\nalpha\n:040\n' 'vo ' 'alpha.txt\nbeta.log' \
     'zeta\nalpha\n:100\n' 'vo ' 'zeta\nalpha' \

@@ -214,6 +214,12 @@ expect "texts: values and descriptions are offered exactly as answered" \
     (lines $literal) (offers_all 'vo ')
 no_markers "texts"
 
+# A description with control characters is shown in caret form (fish would
+# leave it out); values keep theirs, exactly.
+reply 'a\tred \e[31mx\e]0;T\a\tz\nb\x7f\tdel\x7f\nc\x01\tplain\n:36\n'
+expect "texts: control characters of descriptions in caret form, values exact" \
+    (lines a\t'red ^[[31mx^[]0;T^G^Iz' b\x7f\t'del^?' c\x01\tplain) (offers_all 'vo ')
+
 # --- state of the user's shell ----------------------------------------------
 
 function state

@@ -72,10 +72,34 @@ function __@@SAFE_NAME@@_perform_completion
         set directiveLine :$directive
         set -e results[-1]
     else if set -q results[1]
-        # A failed match leaves its named group empty.
         set directive 0
         set directiveLine :0
         string match -q -- ':*' $results[-1]; and set -e results[-1]
+    end
+
+    # fish leaves out a description that holds a control character, such as
+    # an escape sequence from the program: show each control character of a
+    # description in caret form instead (ESC as ^[, DEL as ^?). Values stay
+    # as they are, as fish shows theirs as control pictures.
+    # One scan of all lines joined: a scan of each line costs ten times more
+    # on a long list. (A TAB after the first in a description is left alone.)
+    set -l control '[\x01-\x1f\x7f]'
+    if string match -qr -- '[\x01-\x08\x0a-\x1f\x7f]' "$results"
+        set -l carets 'ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'
+        set -l shown
+        for result in $results
+            if string match -qr -- '^(?<value>[^\t]*+)\t(?<description>.*'$control'.*)$' $result
+                for char in (string match -ar -- $control $description)
+                    set -l caret '?'
+                    set -l code (printf '%d' "'$char")
+                    test $code -lt 32; and set caret (string sub -s $code -l 1 -- $carets)
+                    set description (string replace -a -- $char "^$caret" $description)
+                end
+                set result $value\t$description
+            end
+            set -a shown $result
+        end
+        set results $shown
     end
 
     # fish matches candidates against the whole word, so when a flag's value
@@ -96,18 +120,14 @@ function __@@SAFE_NAME@@_perform_completion
     test -n "$flagPrefix"; and set results "$flagPrefix"$results
     if test "$argv[1]" = --hold
         set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
-        # The directive's six bits, held as binary digits behind a leading 1,
-        # KeepOrder first: 36 (KeepOrder and NoFileComp) becomes 1100100.
-        # One call of math spells them all, as a command substitution costs
-        # more than the rest of the decoding.
-        set -l d $directive
-        set --global __@@SAFE_NAME@@_perform_completion_once_bits (math "10^6 \
-            + bitand($d, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@ * 10^5 \
-            + bitand($d, @@DIRECTIVE_FILTER_DIRS@@) / @@DIRECTIVE_FILTER_DIRS@@ * 10^4 \
-            + bitand($d, @@DIRECTIVE_FILTER_FILE_EXT@@) / @@DIRECTIVE_FILTER_FILE_EXT@@ * 10^3 \
-            + bitand($d, @@DIRECTIVE_NO_FILE_COMP@@) / @@DIRECTIVE_NO_FILE_COMP@@ * 10^2 \
-            + bitand($d, @@DIRECTIVE_NO_SPACE@@) / @@DIRECTIVE_NO_SPACE@@ * 10 \
-            + bitand($d, @@DIRECTIVE_ERROR@@) / @@DIRECTIVE_ERROR@@")
+        # The directive's bits, lowest first, looked up in the spellings that
+        # the script makes when it is loaded. No bit above KeepOrder exists,
+        # so a larger directive counts modulo 64.
+        set -l value $directive
+        test $value -ge 64; and set value (math "bitand($value, 63)")
+        set -l bits 000000
+        test $value -gt 0; and set bits $__@@SAFE_NAME@@_directive_spellings[$value]
+        set --global __@@SAFE_NAME@@_perform_completion_once_bits $bits
     else
         printf "%s\n" $results $directiveLine
     end
@@ -234,8 +254,9 @@ function __@@SAFE_NAME@@_requires_order_preservation
         return 1
     end
 
-    # The first bit after the leading 1 of the held bits is KeepOrder.
-    set -l keeporder (string sub -s 2 -l 1 -- $__@@SAFE_NAME@@_perform_completion_once_bits)
+    # KeepOrder is the last of the held bits.
+    set -l keeporder 0
+    string match -q -- '*1' $__@@SAFE_NAME@@_perform_completion_once_bits; and set keeporder 1
     if set -q logging[1]
         __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
         __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
@@ -276,8 +297,8 @@ function __@@SAFE_NAME@@_prepare_completions
         __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
     end
 
-    # One named digit for each bit of the held bits, behind their leading 1.
-    string match -qr -- '^1(?<keeporder>[01])(?<dirfilter>[01])(?<filefilter>[01])(?<nofiles>[01])(?<nospace>[01])(?<compErr>[01])$' \
+    # One named digit for each of the held bits, lowest first.
+    string match -qr -- '^(?<compErr>.)(?<nospace>.)(?<nofiles>.)(?<filefilter>.)(?<dirfilter>.)(?<keeporder>.)$' \
         $__@@SAFE_NAME@@_perform_completion_once_bits
 
     if test $compErr = 1
@@ -297,8 +318,10 @@ function __@@SAFE_NAME@@_prepare_completions
     # Both the no-space trick and the fall-back to file names depend on how
     # many candidates begin with the word, so count those.
     if test $nospace = 1; or test $nofiles = 0
-        # The whole word, also the part behind the cursor, as fish matches it.
-        commandline -t | read -l prefix
+        # The whole word, also the part behind the cursor, as fish matches
+        # it. Without candidates there is nothing to filter.
+        set -l prefix
+        set -q __@@SAFE_NAME@@_comp_results[1]; and commandline -t | read prefix
         test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
         set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
@@ -332,6 +355,14 @@ function __@@SAFE_NAME@@_prepare_completions
 
     return 0
 end
+
+# Element N of this list spells the directive N in binary, lowest bit first
+# (Error, NoSpace, NoFileComp, FilterFileExt, FilterDirs, KeepOrder): fish's
+# brace expansion writes the spellings of 0 to 63 in that order, and the one
+# of 0 is dropped, as fish counts elements from 1. Looking a directive up
+# costs a small part of what a command substitution of math would.
+set --global __@@SAFE_NAME@@_directive_spellings {0,1}{0,1}{0,1}{0,1}{0,1}{0,1}
+set --erase --global __@@SAFE_NAME@@_directive_spellings[1]
 
 # fish loads a command's completions only when they are first needed. Have it
 # load whatever it holds for the program now, so that the next statement

@@ -59,13 +59,16 @@ read_screen() {
 }
 
 # wait_line NAME TEXT: waits until the cursor's row reads TEXT and the cursor
-# stands right behind it. Returns 1 at the deadline.
+# stands right behind it, with only blanks after it. Returns 1 at the
+# deadline.
 wait_line() {
   local name=$1 want=$2
   local end=$((SECONDS + deadline_seconds))
   while :; do
     read_screen "$name"
-    [[ $row == "$want" && $col == "${#want}" ]] && return 0
+    # Blanks behind the cursor count as empty: newer fish pads the line.
+    local rest=${row:${#want}}
+    [[ ${row:0:${#want}} == "$want" && -z ${rest// /} && $col == "${#want}" ]] && return 0
     ((SECONDS >= end)) && return 1
     sleep 0.01
   done

@@ -300,7 +300,7 @@ for features in '' qmark-noglob
     reply ':4\n'
     fish --no-config --features "$features" -c "source $script; complete -C 'vo alph?.txt \'x\' '" >/dev/null 2>&1
     set -l want alpha.txt
-    test -n "$features"; and set want 'alph?.txt'
+    fish --no-config --features "$features" -c 'status test-feature qmark-noglob'; and set want 'alph?.txt'
     expect "features '$features': a word with '?' reaches the program as fish would pass it" \
         (lines __complete $want x "") (sent_args)
 end

@@ -20,15 +20,18 @@ end
 # Asks the program for the completions of the current command line and prints
 # them, one per line, followed by the directive line. With the argument
 # --hold it stores those lines in the held answer instead, which spares
-# printing and reading them again.
+# printing and reading them again. The steps of a TAB: build the request, run
+# it and read the answer here; apply the directive in
+# __@@SAFE_NAME@@_prepare_completions; the entries at the end present the
+# candidates.
 function __@@SAFE_NAME@@_perform_completion
     # Debug lines cost a function call each: make them only when a debug file
     # is named.
     set -l logging $BASH_COMP_DEBUG_FILE
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
 
-    # The words before the one under the cursor, and that word up to the
-    # cursor (empty after a blank), as typed. Splitting at blanks is how fish
+    # Build the request. The words before the one under the cursor, and that
+    # word up to the cursor (empty after a blank), as typed. Splitting at blanks is how fish
     # splits a line without quotes, escapes, brackets or tabs, the common case.
     set -l line (commandline -pc)
     set -l args (string split -n -- ' ' $line)
@@ -39,7 +42,9 @@ function __@@SAFE_NAME@@_perform_completion
     end
 
     # Any character that fish treats specially, or a line of several lines,
-    # needs the full split below.
+    # needs the full split. Skipping it for other lines takes `vo completion ⇥`
+    # from 2.6 to 1.4 times the floor (bench/tab-fish.sh, 21 presses, with
+    # VO_BENCH_FISH_SCRIPT naming a copy whose test is `true`).
     if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
         __@@SAFE_NAME@@_expand_words
     end
@@ -51,11 +56,12 @@ function __@@SAFE_NAME@@_perform_completion
         __@@SAFE_NAME@@_debug "Calling @@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $escapedLast"
     end
 
-    # fish shows no active help, so the program is told to leave it out. The
-    # words are passed as they are, never evaluated again.
+    # Run it. fish shows no active help, so the program is told to leave it
+    # out. The words are passed as they are, never evaluated again.
     set -l results (@@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $lastArg 2>/dev/null)
 
-    # Blank lines after the directive line would hide it: drop them.
+    # Read the answer. fish splits it at line feeds only, so a CR stays in its
+    # line. Blank lines after the directive line would hide it: drop them.
     if not string match -q -- ':*' "$results[-1]"
         while set -q results[1]; and string match -qr -- '^\s*$' $results[-1]
             set -e results[-1]
@@ -77,30 +83,9 @@ function __@@SAFE_NAME@@_perform_completion
         string match -q -- ':*' $results[-1]; and set -e results[-1]
     end
 
-    # fish leaves out a description that holds a control character, such as
-    # an escape sequence from the program: show each control character of a
-    # description in caret form instead (ESC as ^[, DEL as ^?). Values stay
-    # as they are, as fish shows theirs as control pictures.
-    # One scan of all lines joined: a scan of each line costs ten times more
-    # on a long list. (A TAB after the first in a description is left alone.)
-    set -l control '[\x01-\x1f\x7f]'
-    if string match -qr -- '[\x01-\x08\x0a-\x1f\x7f]' "$results"
-        set -l carets 'ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'
-        set -l shown
-        for result in $results
-            if string match -qr -- '^(?<value>[^\t]*+)\t(?<description>.*'$control'.*)$' $result
-                for char in (string match -ar -- $control $description)
-                    set -l caret '?'
-                    set -l code (printf '%d' "'$char")
-                    test $code -lt 32; and set caret (string sub -s $code -l 1 -- $carets)
-                    set description (string replace -a -- $char "^$caret" $description)
-                end
-                set result $value\t$description
-            end
-            set -a shown $result
-        end
-        set results $shown
-    end
+    # fish leaves out a description that holds a control character; one
+    # scan of all lines joined finds one.
+    string match -qr -- '[\x01-\x08\x0a-\x1f\x7f]' "$results"; and __@@SAFE_NAME@@_show_controls
 
     # fish matches candidates against the whole word, so when a flag's value
     # is completed in the same word as the flag (--name=value), each candidate
@@ -200,6 +185,30 @@ function __@@SAFE_NAME@@_expand_words --no-scope-shadowing
     end
 end
 
+# Shows each control character in the descriptions of its caller's results
+# in caret form (ESC as ^[, DEL as ^?): fish leaves out a description that
+# holds one, and it could be an escape sequence from the program. Values stay
+# as they are; fish shows theirs as control pictures. (A TAB after the first
+# in a description is left alone.)
+function __@@SAFE_NAME@@_show_controls --no-scope-shadowing
+    set -l control '[\x01-\x1f\x7f]'
+    set -l carets 'ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'
+    set -l shown
+    for result in $results
+        if string match -qr -- '^(?<value>[^\t]*+)\t(?<description>.*'$control'.*)$' $result
+            for char in (string match -ar -- $control $description)
+                set -l caret '?'
+                set -l code (printf '%d' "'$char")
+                test $code -lt 32; and set caret (string sub -s $code -l 1 -- $carets)
+                set description (string replace -a -- $char "^$caret" $description)
+            end
+            set result $value\t$description
+        end
+        set -a shown $result
+    end
+    set results $shown
+end
+
 # Runs the program at most once per completion attempt: the answer is kept in
 # a global variable until the clearing entry removes it. An empty answer is
 # not kept. Returns 0 when an answer is held. Only the global is looked at, so
@@ -246,9 +255,7 @@ function __@@SAFE_NAME@@_requires_order_preservation
         __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
     end
 
-    # A held answer needs no call, unless the call's debug lines are wanted.
-    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
-    or __@@SAFE_NAME@@_perform_completion_once
+    __@@SAFE_NAME@@_perform_completion_once
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
         return 1
@@ -271,8 +278,9 @@ function __@@SAFE_NAME@@_requires_order_preservation
     return 1
 end
 
-# Fills __@@SAFE_NAME@@_comp_results with the candidates to offer. Returns 0 to
-# offer them, 1 to let fish complete file names instead.
+# Applies the directive: fills __@@SAFE_NAME@@_comp_results with the
+# candidates to offer. Returns 0 to offer them, 1 to let fish complete file
+# names instead.
 function __@@SAFE_NAME@@_prepare_completions
     set -l logging $BASH_COMP_DEBUG_FILE
     if set -q logging[1]
@@ -282,8 +290,7 @@ function __@@SAFE_NAME@@_prepare_completions
 
     set --erase --global __@@SAFE_NAME@@_comp_results
 
-    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
-    or __@@SAFE_NAME@@_perform_completion_once
+    __@@SAFE_NAME@@_perform_completion_once
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
 
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
@@ -359,8 +366,9 @@ end
 # Element N of this list spells the directive N in binary, lowest bit first
 # (Error, NoSpace, NoFileComp, FilterFileExt, FilterDirs, KeepOrder): fish's
 # brace expansion writes the spellings of 0 to 63 in that order, and the one
-# of 0 is dropped, as fish counts elements from 1. Looking a directive up
-# costs a small part of what a command substitution of math would.
+# of 0 is dropped, as fish counts elements from 1. A lookup takes a few
+# microseconds; a command substitution of math took 0.2 to 0.4 ms a TAB here
+# (fish --profile), a tenth of the floor's whole TAB.
 set --global __@@SAFE_NAME@@_directive_spellings {0,1}{0,1}{0,1}{0,1}{0,1}{0,1}
 set --erase --global __@@SAFE_NAME@@_directive_spellings[1]
 
@@ -378,6 +386,6 @@ complete -c @@PROGRAM@@ -e
 # one runs last in each attempt and forgets the answer held by the others.
 complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_clear_perform_completion_once_result'
 
-# The candidates, sorted by fish, or in the program's order with -k.
+# Present the candidates, sorted by fish, or in the program's order with -k.
 complete -c @@PROGRAM@@ -n 'not __@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -a '$__@@SAFE_NAME@@_comp_results'
 complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -k -a '$__@@SAFE_NAME@@_comp_results'

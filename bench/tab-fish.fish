@@ -2,7 +2,7 @@
 # PRESSES times with the vo script, with a floor completion and with a floor
 # that takes the steps the script must take, in interleaved rounds, and writes fish's own timing of every press to standard error as
 # "CASE WHICH" lines, each followed by the block that `time` writes there.
-#   fish --no-config tab-fish.fish SCRIPT NOOP BINDIR ANSWERDIR ANSWERFILE PRESSES
+#   fish --no-config tab-fish.fish SCRIPT NOOP BINDIR ANSWERDIR ANSWERFILE PLAINFILE PRESSES
 # Run it through tab-fish.sh.
 
 set -l script $argv[1]
@@ -10,7 +10,8 @@ set -g noop $argv[2]
 set -l bindir $argv[3]
 set -l answerdir $argv[4]
 set -l answerfile $argv[5]
-set -l presses $argv[6]
+set -l plainfile $argv[6]
+set -l presses $argv[7]
 set -l base_path $PATH
 
 source $script
@@ -50,9 +51,11 @@ complete -c vosteps -n '__steps_keep_order && __steps_prepare' -f -k -a '$__step
 
 # Each case: its name, the folder whose vo answers it, the line ours
 # completes, and the candidate lines the floor answers.
-set -l names vo_completion vo answer_10000
-set -l dirs $bindir $bindir $answerdir
-set -l lines 'vo completion ' 'vo ' 'vo '
+set -l names vo_completion vo answer_10000 answer_10000_plain
+set -l dirs $bindir $bindir $answerdir $answerdir
+# The file that ANSWER prints in each case.
+set -l answers $answerfile $answerfile $answerfile $plainfile
+set -l lines 'vo completion ' 'vo ' 'vo ' 'vo '
 set -l floor_lines_1 (printf '%s\n' \
     bash\t"Generate the autocompletion script for bash" \
     fish\t"Generate the autocompletion script for fish" \
@@ -60,10 +63,12 @@ set -l floor_lines_1 (printf '%s\n' \
     zsh\t"Generate the autocompletion script for zsh")
 set -l floor_lines_2
 set -l floor_lines_3 (string match -v -- ':*' <$answerfile)
+set -l floor_lines_4 (string match -v -- ':*' <$plainfile)
 
 # The measured paths must be the real ones.
-for i in 1 2 3
+for i in 1 2 3 4
     set -gx PATH $dirs[$i] $base_path
+    set -gx VO_BENCH_ANSWER $answers[$i]
     set -l ours (complete -C $lines[$i] | string collect --allow-empty)
     set -l want_var floor_lines_$i
     set -g __floor_lines $$want_var
@@ -76,8 +81,9 @@ for i in 1 2 3
 end
 
 for round in (seq $presses)
-    for i in 1 2 3
+    for i in 1 2 3 4
         set -gx PATH $dirs[$i] $base_path
+        set -gx VO_BENCH_ANSWER $answers[$i]
         set -l want_var floor_lines_$i
         set -g __floor_lines $$want_var
         set -l floor_line (string replace vo vofloor -- $lines[$i])

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # TAB presses in fish: the script that `vo completion fish` writes against a
-# floor, in one loaded fish, for three cases: `vo completion ⇥`, `vo ⇥`, and
-# an answer of 10,000 candidates with descriptions (the script running ANSWER
-# as the program). The floor is a completion that runs NOOP once and hands
+# floor, in one loaded fish, for four cases: `vo completion ⇥`, `vo ⇥`, and
+# an answer of 10,000 candidates with descriptions and without (the script
+# running ANSWER as the program). The floor is a completion that runs NOOP once and hands
 # fish the same candidate lines. Prints one line per case, tab-separated:
 #   SHELL CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
 # MS are medians over the presses, RATIO the median of the ratios of the two
@@ -35,7 +35,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/answer" "$work/empty" "$work/home"
 ln -s "$vo" "$work/bin/vo"
 ln -s "$answer" "$work/answer/vo"
-bash "$here/make-answer.sh" 10000 "$work/answer.txt"
+bash "$here/make-answer.sh" 10000 "$work/answer.txt" described
+bash "$here/make-answer.sh" 10000 "$work/plain.txt" plain
+
 script=${VO_BENCH_FISH_SCRIPT:-$work/vo.fish}
 [[ -n ${VO_BENCH_FISH_SCRIPT:-} ]] || "$vo" completion fish >"$script"
 
@@ -47,7 +49,7 @@ run_fish() {
 }
 
 if ! run_fish "$fish" --no-config "$here/tab-fish.fish" "$script" "$noop" "$work/bin" "$work/answer" \
-    "$work/answer.txt" "$presses" 2>"$work/times"; then
+    "$work/answer.txt" "$work/plain.txt" "$presses" 2>"$work/times"; then
     grep -v -e '^_*$' -e '^Executed in' -e '^   [us][sy][es] time' -e '^[a-z_0-9]* \(ours\|floor\)$' "$work/times" >&2
     echo "tab-fish: the benchmark fish failed" >&2
     exit 1
@@ -72,10 +74,10 @@ floor_setup="set -g noop $noop
 function __floor_complete; set -l out (\$noop __complete (commandline -opc)[2..-1] (commandline -ct)); end
 complete -c vofloor -f -a '(__floor_complete)'"
 
-names=(vo_completion vo answer_10000)
-dirs=("$work/bin" "$work/bin" "$work/answer")
-lines=('vo completion ' 'vo ' 'vo ')
-for i in 0 1 2; do
+names=(vo_completion vo answer_10000 answer_10000_plain)
+dirs=("$work/bin" "$work/bin" "$work/answer" "$work/answer")
+lines=('vo completion ' 'vo ' 'vo ' 'vo ')
+for i in 0 1 2 3; do
     ours_procs=$(procs "${dirs[$i]}" "${lines[$i]}" "source $script")
     floor_procs=$(procs "${dirs[$i]}" "vofloor${lines[$i]#vo}" "$floor_setup")
     awk -v name="${names[$i]}" -v ours_procs="$ours_procs" -v floor_procs="$floor_procs" '

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Keystroke tests: an interactive fish under a private tmux server, the Tab
 # key pressed as a user presses it, the screen and cursor read back.
-#   keys.sh VO_BINARY FAKE_DIR
+# FEATURES, when given, is passed to fish's --features.
+#   keys.sh VO_BINARY FAKE_DIR [FEATURES]
 set -u
 vo=$(realpath "$1")
 fake=$(realpath "$2")
+features=${3:-}
 fish=$(command -v fish) || { echo "FAIL: fish not found" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "FAIL: tmux not found" >&2; exit 1; }
 
@@ -15,7 +17,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home" "$work/real"
+mkdir -p "$work/home" "$work/real" "$work/one-file"
+# The folder every session starts in: one file, so that a fall-back to file
+# names completes it at once.
+touch "$work/one-file/a.txt"
 ln -s "$vo" "$work/real/vo"
 base_path="$(dirname "$fish"):/usr/bin:/bin"
 failures=0
@@ -35,10 +40,10 @@ function fish_right_prompt; end
 function fish_title; end
 set -g fish_autosuggestion_enabled 0
 $load"
-  t new-session -d -s "$name" -x 120 -y 20 \
+  t new-session -d -s "$name" -x 120 -y 20 -c "$work/one-file" \
     env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     TERM=screen LANG=C.UTF-8 PATH="$path" "$@" \
-    "$fish" --no-config --private --init-command "$init"
+    "$fish" --no-config --private ${features:+"--features=$features"} --init-command "$init"
 }
 
 # Sets row, col and screen from one reading of the pane.
@@ -57,13 +62,16 @@ read_screen() {
 }
 
 # wait_line NAME TEXT: waits until the cursor's row reads TEXT and the cursor
-# stands right behind it. Returns 1 at the deadline.
+# stands right behind it, with only blanks after it. Returns 1 at the
+# deadline.
 wait_line() {
   local name=$1 want=$2
   local end=$((SECONDS + deadline_seconds))
   while :; do
     read_screen "$name"
-    [[ $row == "$want" && $col == "${#want}" ]] && return 0
+    # Blanks behind the cursor count as empty: newer fish pads the line.
+    local rest=${row:${#want}}
+    [[ ${row:0:${#want}} == "$want" && -z ${rest// /} && $col == "${#want}" ]] && return 0
     ((SECONDS >= end)) && return 1
     sleep 0.01
   done
@@ -77,7 +85,8 @@ fail() {
 }
 
 # tab_case NAME TYPED EXPECTED [KEYS...]: types TYPED (then KEYS), presses Tab
-# and expects the command line to read EXPECTED with the cursor at its end.
+# (then the text in $sentinel, when set) and expects the command line to read
+# EXPECTED with the cursor at its end.
 tab_case() {
   local name=$1 typed=$2 want=$3
   shift 3
@@ -88,6 +97,7 @@ tab_case() {
   t send-keys -t "$name" -l "$typed"
   [ $# -gt 0 ] && t send-keys -t "$name" "$@"
   t send-keys -t "$name" Tab
+  [ -n "${sentinel:-}" ] && t send-keys -t "$name" -l "$sentinel"
   if ! wait_line "$name" "$want"; then
     fail "$name: after '$typed' and Tab the line should read '$want' with the cursor at its end" \
       "line:   '$row' (cursor at column $col)" "screen:" "$screen"
@@ -108,10 +118,23 @@ start nospace "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'value\tthe value\n:2\
 start cursor "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'abcdefgh\tfirst\nabcxyz\n:2\n' \
   FAKE_VO_LOG="$work/cursor.log" BASH_COMP_DEBUG_FILE="$work/cursor.debug"
 
+# Directive bits, each decoded as the user sees it: no blank after NoSpace,
+# no file name with NoFileComp, and the file names, not the candidates, when
+# a filter is asked for. A Tab that must change nothing is followed by a
+# sentinel key, which shows that the Tab was handled.
+start nospace2 "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'apple\tfruit\nbanana\tfruit\n:2\n'
+start nofiles "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'xyz\n:6\n'
+start fileext "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'txt\n:12\n'
+start dirs "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'sub\n:16\n'
+
 tab_case real1 'vo completion f' '> vo completion fish '
 tab_case real2 'vo completion bash --no' '> vo completion bash --no-descriptions '
 tab_case real3 'vo completion z' '> vo completion zsh '
 tab_case nospace 'vo v' '> vo value'
+tab_case nospace2 'vo ap' '> vo apple'
+sentinel=Z tab_case nofiles 'vo a' '> vo aZ'
+tab_case fileext 'vo ' '> vo a.txt '
+tab_case dirs 'vo ' '> vo a.txt '
 
 # Cursor inside a word: "vo abc|def". fish hands completion the command line up
 # to the end of that word, and fish 3.6 places the cursor there too, so the
@@ -148,7 +171,7 @@ insert_case() {
     env -i HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
     TERM=screen LANG=C.UTF-8 PATH="$fake_path" FAKE_VO_LOG="$log" \
     FAKE_VO_REPLY_FILE="$work/$name.reply" "$@" \
-    "$fish" --no-config --private --init-command "set -g fish_greeting ''
+    "$fish" --no-config --private ${features:+"--features=$features"} --init-command "set -g fish_greeting ''
 function fish_prompt; printf '> '; end
 function fish_right_prompt; end
 function fish_title; end

@@ -58,6 +58,14 @@ end
 
 set -g x 'X Y'
 set -g list one two
+set -g name x
+# A command with no blank in its call: a word that calls it is one word.
+function pwn
+    touch $sandbox/PWNED_pwn
+end
+mkfifo $work/fifo
+set -l brace_bomb (string repeat -n 22 -- '{a,b}')
+set -l long_quoted '"'(string repeat -n 1030 x)'"'
 set -l word_cases \
     "vo 'a;touch PWNED1' " "a;touch PWNED1|" \
     "vo --filter 'size>10' " "--filter|size>10|" \
@@ -82,7 +90,17 @@ set -l word_cases \
     'vo a\\ b\\\\ ' 'a b\\|' \
     "vo 'it''s' " "its|" \
     'vo completion \'my file\' "a b' 'completion|my file|"a b' \
-    "vo completion 'my fi" "completion|'my fi"
+    "vo completion 'my fi" "completion|'my fi" \
+    'vo ~ ' "$HOME|" \
+    'vo (pwn) a(pwn)b $(pwn) "$(pwn)" \'a\'(pwn) ' '(pwn)|a(pwn)b|$(pwn)|"$(pwn)"|\'a\'(pwn)|' \
+    'vo {a,(pwn)} {a,"$(pwn)"} $list[(pwn)] $list[1](pwn) ' '{a,(pwn)}|{a,"$(pwn)"}|$list[(pwn)]|$list[1](pwn)|' \
+    "vo a<$work/fifo " "a<$work/fifo|" \
+    'vo a>PWNED10 a\;b ' 'a>PWNED10|a;b|' \
+    'vo "a"\'b\'c\\ d{e,f}g ' 'abc deg|abc dfg|' \
+    "vo $brace_bomb " "$brace_bomb|" \
+    'vo {a,b}{c,d} $list$list {$list,x} {a,{b,c}} $$name ' '{a,b}{c,d}|$list$list|{$list,x}|{a,{b,c}}|$$name|' \
+    'vo ~root/x files/** */alpha.txt files/al* ' '~root/x|files/**|*/alpha.txt|files/alpha.txt|' \
+    "vo $long_quoted '$long_quoted' " "$long_quoted|'$long_quoted'|"
 for i in (seq 1 2 (count $word_cases))
     set -l line $word_cases[$i]
     set -l want (string split -- '|' $word_cases[(math $i + 1)])
@@ -115,6 +133,23 @@ expect "words: the function got the words once, as typed" "function vo: __comple
 functions -e vo
 no_markers "words: function vo"
 
+# Long words made of each character that opens something, nested where it
+# nests, and unclosed: a TAB comes back at once. Each runs in a fresh fish with a time
+# bound.
+for pair in '( )' '{ }' '{ ' '[ ' '[ ]' "' '" '" "' '$ $' '\\ \\' '~ ~' '* *' '{a,b} {a,b}'
+    set -l half (string split ' ' -- $pair)
+    set -l long (string repeat -n 8000 -- $half[1])(string repeat -n 8000 -- $half[2])
+    rm -f $FAKE_VO_LOG
+    env FAKE_VO_REPLY=(printf 'xylo\n:4\n' | string collect) \
+        timeout 10 fish --no-config -c "source $script; complete -C \$argv[1]" "vo $long x" >$work/out 2>&1
+    set -l code $status
+    expect "long word of '$pair': answered, with nothing else printed" "xylo 0" \
+        (cat $work/out | string collect --allow-empty)" $code"
+    expect "long word of '$pair': the program ran once" 1 \
+        (count (string match -- --end-- <$FAKE_VO_LOG))
+end
+no_markers "long words"
+
 # Called on its own, the function that asks the program prints what it holds
 # otherwise: the candidates, then the directive line.
 function vo-print
@@ -144,6 +179,12 @@ set -l directive_cases \
     'apple\n:\n' 'vo ' 'apple' \
     'apple\n:1234567890\n' 'vo ' 'apple' \
     'zz\n:4.6\n' 'vo al' 'alpha.txt' \
+    'zz\n:-4\n' 'vo al' 'alpha.txt' \
+    'zz\n:+4\n' 'vo al' 'alpha.txt' \
+    'zz\n: 4\n' 'vo al' 'alpha.txt' \
+    'zz\n:4 \n' 'vo al' 'alpha.txt' \
+    'zz\n:0\r:4\n' 'vo al' 'alpha.txt' \
+    'a\rb\nc\r\n:4\n' 'vo ' 'a\rb\nc\r' \
     'zeta\nalpha\n:036\n' 'vo ' 'zeta\nalpha' \
     'zeta\nalpha\n:040\n' 'vo ' 'alpha.txt\nbeta.log' \
     'zeta\nalpha\n:100\n' 'vo ' 'zeta\nalpha' \
@@ -172,6 +213,12 @@ reply (string join \n -- $literal ':36' | string replace -a '\\' '\\\\' | string
 expect "texts: values and descriptions are offered exactly as answered" \
     (lines $literal) (offers_all 'vo ')
 no_markers "texts"
+
+# A description with control characters is shown in caret form (fish would
+# leave it out); values keep theirs, exactly.
+reply 'a\tred \e[31mx\e]0;T\a\tz\nb\x7f\tdel\x7f\nc\x01\tplain\n:36\n'
+expect "texts: control characters of descriptions in caret form, values exact" \
+    (lines a\t'red ^[[31mx^[]0;T^G^Iz' b\x7f\t'del^?' c\x01\tplain) (offers_all 'vo ')
 
 # --- state of the user's shell ----------------------------------------------
 
@@ -216,7 +263,6 @@ expect "universal: completion neither uses nor changes universals of the script'
 # Each case runs in a fresh fish with a time bound, so a hang fails instead of
 # stopping the test.
 
-mkfifo $work/fifo
 ln -s $work/fifo $work/fifo-link
 mkdir -p $work/a-folder
 touch $work/regular.log

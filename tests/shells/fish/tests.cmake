@@ -13,7 +13,14 @@ add_test(NAME fish_complete
   COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh complete.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR})
 add_test(NAME fish_safety
   COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh safety.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR})
-set_tests_properties(fish_static fish_complete fish_safety PROPERTIES TIMEOUT 120)
+# Again with qmark-noglob, the default of newer fish: "?" is then no
+# wildcard in the script's own patterns either.
+add_test(NAME fish_complete_qmark_noglob
+  COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh complete.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR} qmark-noglob)
+add_test(NAME fish_safety_qmark_noglob
+  COMMAND bash ${VO_SHELL_TESTS}/fish/clean_env.sh safety.fish ${VO_TEST_BINARY} ${VO_FAKE_DIR} qmark-noglob)
+set_tests_properties(fish_static fish_complete fish_safety fish_complete_qmark_noglob fish_safety_qmark_noglob
+  PROPERTIES TIMEOUT 120)
 
 find_program(VO_STRACE strace)
 if(VO_STRACE)
@@ -27,7 +34,9 @@ endif()
 if(VO_TMUX)
   add_test(NAME fish_keys
     COMMAND bash ${VO_SHELL_TESTS}/fish/keys.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
-  set_tests_properties(fish_keys PROPERTIES TIMEOUT 60)
+  add_test(NAME fish_keys_qmark_noglob
+    COMMAND bash ${VO_SHELL_TESTS}/fish/keys.sh ${VO_TEST_BINARY} ${VO_FAKE_DIR} qmark-noglob)
+  set_tests_properties(fish_keys fish_keys_qmark_noglob PROPERTIES TIMEOUT 60)
 else()
   vo_missing_test_tool("tmux: the fish keystroke tests")
 endif()

@@ -20,15 +20,18 @@ end
 # Asks the program for the completions of the current command line and prints
 # them, one per line, followed by the directive line. With the argument
 # --hold it stores those lines in the held answer instead, which spares
-# printing and reading them again.
+# printing and reading them again. The steps of a TAB: build the request, run
+# it and read the answer here; apply the directive in
+# __@@SAFE_NAME@@_prepare_completions; the entries at the end present the
+# candidates.
 function __@@SAFE_NAME@@_perform_completion
     # Debug lines cost a function call each: make them only when a debug file
     # is named.
     set -l logging $BASH_COMP_DEBUG_FILE
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion"
 
-    # The words before the one under the cursor, and that word up to the
-    # cursor (empty after a blank), as typed. Splitting at blanks is how fish
+    # Build the request. The words before the one under the cursor, and that
+    # word up to the cursor (empty after a blank), as typed. Splitting at blanks is how fish
     # splits a line without quotes, escapes, brackets or tabs, the common case.
     set -l line (commandline -pc)
     set -l args (string split -n -- ' ' $line)
@@ -38,39 +41,12 @@ function __@@SAFE_NAME@@_perform_completion
         set -e args[-1]
     end
 
-    # fish removes quotes and expands variables, braces, globs and ~ in the
-    # words before the program sees them; so does this, word by word, but it
-    # never runs anything. Only a word made of quoted text, escapes, variables
-    # (with plain indexes) and braces is expanded, by fish itself; any other
-    # word, such as one with a command substitution, goes to the program
-    # exactly as typed.
+    # Any character that fish treats specially, or a line of several lines,
+    # needs the full split. Skipping it for other lines takes `vo completion ⇥`
+    # from 2.6 to 1.4 times the floor (bench/tab-fish.sh, 21 presses, with
+    # VO_BENCH_FISH_SCRIPT naming a copy whose test is `true`).
     if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
-        # Split as fish splits: quotes, escapes, (...), {...} and [...] keep
-        # a word whole, blanks and all.
-        set -l typed (string match -ra -- '(?(DEFINE)(\\\\[\s\S]?)(\'(?:[^\'\\\\]|\\\\[\s\S]?)*\'?)("(?:[^"\\\\$]|\\\\[\s\S]?|\$(?4)|\$)*"?)(\((?:[^()\'"\\\\]|(?1)|(?2)|(?3)|(?4))*\)?)(\{(?:[^{}\[\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\}?)(\[(?:[^\[\]{\'"\\\\]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6))*\]?))(?:[^\s\'"\\\\(){}\[]|(?1)|(?2)|(?3)|(?4)|(?5)|(?6)|[)}\]])+' (commandline -pc | string collect))
-        set lastArg (commandline -ct | string collect)
-        test -n "$lastArg"; and set -e typed[-1]
-        set args
-        set -l skipTarget 0
-        for word in $typed
-            if test $skipTarget = 1
-                # The target of a redirection written as its own word.
-                set skipTarget 0
-            else if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)' $word
-                # A redirection is not an argument; one without its target
-                # attached takes the next word as target, unless it names a
-                # file descriptor.
-                if string match -qr -- '^(?:[0-9]*(?:<|>>?)|&>>?)[?|]?$' $word
-                    set skipTarget 1
-                end
-            else if string match -qr -- '^(?(DEFINE)(\'(?:[^\'\\\\]|\\\\[\s\S])*\')("(?:[^"\\\\$]|\\\\[\s\S]|(?3))*")(\$+\w+(?:\[-?[0-9]+(?:(?:\.\.| +)-?[0-9]*)*\])*+(?!\[))(\{(?:[^\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))*\}))(?:[^\s\'"\\\\$(){}\[\];&|<>]|\\\\[\s\S]|(?1)|(?2)|(?3)|(?4))+$' $word
-                # Such a word parses, and expanding it runs nothing.
-                eval "set -f -- expanded $word"
-                set -a args $expanded
-            else
-                set -a args $word
-            end
-        end
+        __@@SAFE_NAME@@_expand_words
     end
 
     if set -q logging[1]
@@ -80,11 +56,12 @@ function __@@SAFE_NAME@@_perform_completion
         __@@SAFE_NAME@@_debug "Calling @@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $escapedLast"
     end
 
-    # fish shows no active help, so the program is told to leave it out. The
-    # words are passed as they are, never evaluated again.
+    # Run it. fish shows no active help, so the program is told to leave it
+    # out. The words are passed as they are, never evaluated again.
     set -l results (@@ACTIVE_HELP_VAR@@=0 $args[1] @@REQUEST_COMMAND@@ $args[2..-1] $lastArg 2>/dev/null)
 
-    # Blank lines after the directive line would hide it: drop them.
+    # Read the answer. fish splits it at line feeds only, so a CR stays in its
+    # line. Blank lines after the directive line would hide it: drop them.
     if not string match -q -- ':*' "$results[-1]"
         while set -q results[1]; and string match -qr -- '^\s*$' $results[-1]
             set -e results[-1]
@@ -97,13 +74,18 @@ function __@@SAFE_NAME@@_perform_completion
     # Leading zeros are dropped, so that each directive has one spelling (010
     # is ten, not octal eight).
     set -l directiveLine
-    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directiveDigits>[0-9]+)$' "$results[-1]"
-        set directiveLine :$directiveDigits
+    if string match -qr -- '^:(?=[0-9]{1,9}$)0*(?<directive>[0-9]+)$' "$results[-1]"
+        set directiveLine :$directive
         set -e results[-1]
     else if set -q results[1]
+        set directive 0
         set directiveLine :0
         string match -q -- ':*' $results[-1]; and set -e results[-1]
     end
+
+    # fish leaves out a description that holds a control character; one
+    # scan of all lines joined finds one.
+    string match -qr -- '[\x01-\x08\x0a-\x1f\x7f]' "$results"; and __@@SAFE_NAME@@_show_controls
 
     # fish matches candidates against the whole word, so when a flag's value
     # is completed in the same word as the flag (--name=value), each candidate
@@ -123,9 +105,108 @@ function __@@SAFE_NAME@@_perform_completion
     test -n "$flagPrefix"; and set results "$flagPrefix"$results
     if test "$argv[1]" = --hold
         set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
+        # The directive's bits, lowest first, looked up in the spellings that
+        # the script makes when it is loaded. No bit above KeepOrder exists,
+        # so a larger directive counts modulo 64.
+        set -l value $directive
+        test $value -ge 64; and set value (math "bitand($value, 63)")
+        set -l bits 000000
+        test $value -gt 0; and set bits $__@@SAFE_NAME@@_directive_spellings[$value]
+        set --global __@@SAFE_NAME@@_perform_completion_once_bits $bits
     else
         printf "%s\n" $results $directiveLine
     end
+end
+
+# Sets args and lastArg of its caller to the words before the cursor, as fish
+# would pass them to the program, and the word under the cursor as typed.
+# fish removes quotes and expands variables, braces, globs and ~ in the words
+# before the program sees them; so does this, word by word, through fish
+# itself, but only where that runs nothing and stays small. Any other word,
+# such as one with a command substitution, goes to the program as typed.
+function __@@SAFE_NAME@@_expand_words --no-scope-shadowing
+    # A line of more than 1024 characters keeps the caller's split at blanks,
+    # all words as typed: splitting deeply nested brackets costs time that
+    # grows with the square of their depth.
+    set -l whole (commandline -pc | string collect)
+    string match -qr -- '^[\s\S]{1025}' $whole; and return
+
+    # Splitting as fish splits: quotes, escapes, (...), {...} and [...] keep a
+    # word whole, blanks and all, and an unclosed one runs to the end. Every
+    # part is possessive and starts with its own character, so the scan never
+    # backtracks: it is linear in the length of the line.
+    set -l escape '\\\\[\s\S]?'
+    set -l squote '\'(?:[^\'\\\\]++|\\\\[\s\S]?)*+\'?'
+    set -l dquote '"(?:[^"\\\\$]++|\\\\[\s\S]?|\$(?&subst)|\$)*+"?'
+    set -l subst '\((?:[^()\'"\\\\]++|(?&escape)|(?&squote)|(?&dquote)|(?&subst))*+\)?'
+    set -l nested '(?&escape)|(?&squote)|(?&dquote)|(?&subst)|(?&brace)|(?&index)'
+    set -l brace '\{(?:[^{}(\[\'"\\\\]++|'$nested')*+\}?'
+    set -l index '\[(?:[^\[\]{(\'"\\\\]++|'$nested')*+\]?'
+    set -l word '(?:[^\s\'"\\\\(){}\[]++|'$nested'|[)}\]])++'
+    set -l split "(?(DEFINE)(?<escape>$escape)(?<squote>$squote)(?<dquote>$dquote)(?<subst>$subst)(?<brace>$brace)(?<index>$index))$word"
+
+    # A word that fish may expand here: bare characters, escapes and closed
+    # quotes, with at most one part that makes a list, a variable with plain
+    # indexes or a brace group; two such parts multiply ({a,b} 22 times makes
+    # four million words). Kept out: command substitutions, redirections and
+    # separators; variables named by a variable's value ($$name); ~user,
+    # which asks the user database; and ** and wildcards before a slash,
+    # which walk folder trees.
+    set -l bare '[^\s\'"\\\\$(){}\[\];&|<>]++'
+    set -l escaped '\\\\[\s\S]'
+    set -l squoted '\'(?:[^\'\\\\]++|\\\\[\s\S])*+\''
+    set -l variable '\$\w++(?:\[-?[0-9]++(?:(?:\.\.| ++)-?[0-9]*+)*+\])*+(?!\[)'
+    set -l dquoted '"(?:[^"\\\\$]++|(?&escaped)|(?&variable))*+"'
+    set -l text '(?:'$bare'|(?&escaped)|(?&squoted)|(?&dquoted))'
+    set -l braced '\{(?:[^\'"\\\\$(){}\[\];&|<>]++|(?&escaped)|(?&squoted)|(?&dquoted))*+\}'
+    set -l bounds '(?!~[^/])(?![\s\S]*\*\*)(?![^*?]*+[*?][\s\S]*/)'
+    set -l safe "^(?(DEFINE)(?<escaped>$escaped)(?<squoted>$squoted)(?<variable>$variable)(?<dquoted>$dquoted))$bounds$text*+(?:(?:(?&variable)|$braced)$text*+)?\\z"
+
+    # A redirection is not an argument; one without its target attached
+    # takes the next word as its target, unless it names a file descriptor.
+    set -l redirection '^(?:[0-9]*+(?:<|>>?)|&>>?)'
+
+    set -l typed (string match -ra -- $split $whole)
+    set lastArg (commandline -ct | string collect)
+    test -n "$lastArg"; and set -e typed[-1]
+    set args
+    set -l skipTarget 0
+    for word in $typed
+        if test $skipTarget = 1
+            set skipTarget 0
+        else if string match -qr -- $redirection $word
+            string match -qr -- $redirection'[?|]?\z' $word; and set skipTarget 1
+        else if string match -qr -- $safe $word
+            eval "set -f -- expanded $word"
+            set -a args $expanded
+        else
+            set -a args $word
+        end
+    end
+end
+
+# Shows each control character in the descriptions of its caller's results
+# in caret form (ESC as ^[, DEL as ^?): fish leaves out a description that
+# holds one, and it could be an escape sequence from the program. Values stay
+# as they are; fish shows theirs as control pictures. (A TAB after the first
+# in a description is left alone.)
+function __@@SAFE_NAME@@_show_controls --no-scope-shadowing
+    set -l control '[\x01-\x1f\x7f]'
+    set -l carets 'ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_'
+    set -l shown
+    for result in $results
+        if string match -qr -- '^(?<value>[^\t]*+)\t(?<description>.*'$control'.*)$' $result
+            for char in (string match -ar -- $control $description)
+                set -l caret '?'
+                set -l code (printf '%d' "'$char")
+                test $code -lt 32; and set caret (string sub -s $code -l 1 -- $carets)
+                set description (string replace -a -- $char "^$caret" $description)
+            end
+            set result $value\t$description
+        end
+        set -a shown $result
+    end
+    set results $shown
 end
 
 # Runs the program at most once per completion attempt: the answer is kept in
@@ -160,7 +241,7 @@ function __@@SAFE_NAME@@_clear_perform_completion_once_result
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
     end
-    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
+    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result __@@SAFE_NAME@@_perform_completion_once_bits
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Successfully erased the variable __@@SAFE_NAME@@_perform_completion_once_result"
     return 0
 end
@@ -169,48 +250,26 @@ end
 # order, 1 when it does not or when there is no answer.
 function __@@SAFE_NAME@@_requires_order_preservation
     set -l logging $BASH_COMP_DEBUG_FILE
-    # Without debug lines the same answer takes fewer steps, and in fish each
-    # statement costs a few microseconds. The held directive is digits without
-    # leading zeros: one below 32 lacks the bit, one from 32 to 63 has it, and
-    # larger ones take the long way.
-    if not set -q logging[1]
-        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
-        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-            case ':?' ':1?' ':2?' ':30' ':31'
-                return 1
-            case ':3?' ':4?' ':5?' ':60' ':61' ':62' ':63'
-                return 0
-        end
-    end
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
     end
 
-    # A held answer needs no call, unless the call's debug lines are wanted.
-    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
-    or __@@SAFE_NAME@@_perform_completion_once
+    __@@SAFE_NAME@@_perform_completion_once
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
         return 1
     end
 
-    # The held directive line is always ":" and one to nine digits.
-    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Directive is: $directive"
-
-    # No bit above @@DIRECTIVE_KEEP_ORDER@@ exists, so below 64 the bit is set
-    # exactly from @@DIRECTIVE_KEEP_ORDER@@ on; only larger numbers need arithmetic.
+    # KeepOrder is the last of the held bits.
     set -l keeporder 0
-    if test $directive -ge 64
-        set keeporder (math "bitand($directive, @@DIRECTIVE_KEEP_ORDER@@) / @@DIRECTIVE_KEEP_ORDER@@")
-    else if test $directive -ge @@DIRECTIVE_KEEP_ORDER@@
-        set keeporder 1
+    string match -q -- '*1' $__@@SAFE_NAME@@_perform_completion_once_bits; and set keeporder 1
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+        __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
     end
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
 
-    if test $keeporder -ne 0
+    if test $keeporder = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
         return 0
     end
@@ -219,26 +278,11 @@ function __@@SAFE_NAME@@_requires_order_preservation
     return 1
 end
 
-# Fills __@@SAFE_NAME@@_comp_results with the candidates to offer. Returns 0 to
-# offer them, 1 to let fish complete file names instead.
+# Applies the directive: fills __@@SAFE_NAME@@_comp_results with the
+# candidates to offer. Returns 0 to offer them, 1 to let fish complete file
+# names instead.
 function __@@SAFE_NAME@@_prepare_completions
     set -l logging $BASH_COMP_DEBUG_FILE
-    # Without debug lines the two answers of the command tree take the short
-    # way: NoFileComp alone offers the candidates as they are, and 0 without
-    # candidates lets fish complete file names. Everything else takes the
-    # long way below.
-    if not set -q logging[1]
-        set --erase --global __@@SAFE_NAME@@_comp_results
-        set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; or __@@SAFE_NAME@@_perform_completion_once; or return 1
-        set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
-        switch $__@@SAFE_NAME@@_perform_completion_once_result[-1]
-            case :@@DIRECTIVE_NO_FILE_COMP@@
-                return 0
-            case :0
-                set -q __@@SAFE_NAME@@_comp_results[1]; or return 1
-        end
-    end
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug ""
         __@@SAFE_NAME@@_debug "========= starting completion logic =========="
@@ -246,8 +290,7 @@ function __@@SAFE_NAME@@_prepare_completions
 
     set --erase --global __@@SAFE_NAME@@_comp_results
 
-    set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]; and not set -q logging[1]
-    or __@@SAFE_NAME@@_perform_completion_once
+    __@@SAFE_NAME@@_perform_completion_once
     set -q logging[1]; and __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
 
     if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
@@ -255,47 +298,24 @@ function __@@SAFE_NAME@@_prepare_completions
         return 1
     end
 
-    # The held directive line is always ":" and one to nine digits.
-    string match -qr -- '^:(?<directive>[0-9]+)$' $__@@SAFE_NAME@@_perform_completion_once_result[-1]
     set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
-
     if set -q logging[1]
         __@@SAFE_NAME@@_debug "Completions are: $__@@SAFE_NAME@@_comp_results"
-        __@@SAFE_NAME@@_debug "Directive is: $directive"
+        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
     end
 
-    # The six directive bits, lowest first: element N of this list spells N,
-    # from 1 to 63. No higher bit exists, and looking them up costs less than
-    # arithmetic.
-    set -l bits 100000 010000 110000 001000 101000 011000 111000 000100 100100 010100 110100 \
-        001100 101100 011100 111100 000010 100010 010010 110010 001010 101010 011010 111010 \
-        000110 100110 010110 110110 001110 101110 011110 111110 000001 100001 010001 110001 \
-        001001 101001 011001 111001 000101 100101 010101 110101 001101 101101 011101 111101 \
-        000011 100011 010011 110011 001011 101011 011011 111011 000111 100111 010111 110111 \
-        001111 101111 011111 111111
-    set -l value $directive
-    test $value -ge 64; and set value (math "bitand($value, 63)")
-    set -l bit 000000
-    test $value -gt 0; and set bit $bits[$value]
-    set -l compErr 0
-    set -l nospace 0
-    set -l nofiles 0
-    set -l filefilter 0
-    set -l dirfilter 0
-    string match -q -- '1*' $bit; and set compErr 1
-    string match -q -- '?1*' $bit; and set nospace 1
-    string match -q -- '??1*' $bit; and set nofiles 1
-    string match -q -- '???1*' $bit; and set filefilter 1
-    string match -q -- '????1*' $bit; and set dirfilter 1
+    # One named digit for each of the held bits, lowest first.
+    string match -qr -- '^(?<compErr>.)(?<nospace>.)(?<nofiles>.)(?<filefilter>.)(?<dirfilter>.)(?<keeporder>.)$' \
+        $__@@SAFE_NAME@@_perform_completion_once_bits
 
-    if test $compErr -eq 1
+    if test $compErr = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Received error directive: aborting."
         return 1
     end
 
     # fish cannot filter file names by extension or keep only directories
     # here, so it completes all file names.
-    if test $filefilter -eq 1; or test $dirfilter -eq 1
+    if test $filefilter = 1; or test $dirfilter = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "File extension filtering or directory filtering not supported"
         return 1
     end
@@ -304,9 +324,11 @@ function __@@SAFE_NAME@@_prepare_completions
 
     # Both the no-space trick and the fall-back to file names depend on how
     # many candidates begin with the word, so count those.
-    if test $nospace -ne 0; or test $nofiles -eq 0
-        # The whole word, also the part behind the cursor, as fish matches it.
-        commandline -t | read -l prefix
+    if test $nospace = 1; or test $nofiles = 0
+        # The whole word, also the part behind the cursor, as fish matches
+        # it. Without candidates there is nothing to filter.
+        set -l prefix
+        set -q __@@SAFE_NAME@@_comp_results[1]; and commandline -t | read prefix
         test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
         set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
@@ -320,7 +342,7 @@ function __@@SAFE_NAME@@_prepare_completions
             __@@SAFE_NAME@@_debug "numComps: $numComps"
         end
 
-        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace -ne 0
+        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace = 1
             # fish adds a blank after a single completion unless it ends in
             # one of "@=/:.,". Otherwise offer the value and the value with a
             # "." behind it: fish inserts their common part and no blank.
@@ -332,7 +354,7 @@ function __@@SAFE_NAME@@_prepare_completions
             end
         end
 
-        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles -eq 0
+        if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles = 0
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end
@@ -340,6 +362,15 @@ function __@@SAFE_NAME@@_prepare_completions
 
     return 0
 end
+
+# Element N of this list spells the directive N in binary, lowest bit first
+# (Error, NoSpace, NoFileComp, FilterFileExt, FilterDirs, KeepOrder): fish's
+# brace expansion writes the spellings of 0 to 63 in that order, and the one
+# of 0 is dropped, as fish counts elements from 1. A lookup takes a few
+# microseconds; a command substitution of math took 0.2 to 0.4 ms a TAB here
+# (fish --profile), a tenth of the floor's whole TAB.
+set --global __@@SAFE_NAME@@_directive_spellings {0,1}{0,1}{0,1}{0,1}{0,1}{0,1}
+set --erase --global __@@SAFE_NAME@@_directive_spellings[1]
 
 # fish loads a command's completions only when they are first needed. Have it
 # load whatever it holds for the program now, so that the next statement
@@ -355,6 +386,6 @@ complete -c @@PROGRAM@@ -e
 # one runs last in each attempt and forgets the answer held by the others.
 complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_clear_perform_completion_once_result'
 
-# The candidates, sorted by fish, or in the program's order with -k.
+# Present the candidates, sorted by fish, or in the program's order with -k.
 complete -c @@PROGRAM@@ -n 'not __@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -a '$__@@SAFE_NAME@@_comp_results'
 complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -k -a '$__@@SAFE_NAME@@_comp_results'

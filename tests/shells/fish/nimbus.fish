@@ -23,22 +23,6 @@ touch $work/files/a.json $work/files/b.yaml $work/files/c.txt
 set -g all_files a.json b.yaml c.txt logs.d/ sub/
 cd $work/files
 
-# fish 4 no longer reads "?" as a wildcard, and the script tests the
-# directive's bits with patterns such as '?1*': there the NoSpace, NoFileComp
-# and filter bits of an answer that takes the long way are never seen. The
-# cases that show it run on fish 4 too and say what they got, without
-# failing, until the script is mended.
-function expect_before_fish4 -a name expected actual
-    if string match -qr -- '^[0-3]\.' $FISH_VERSION
-        expect $name $expected $actual
-    else if test "$expected" = "$actual"
-        echo "NOTE: $name: passes now on fish $FISH_VERSION; drop its known-fault mark"
-    else
-        echo "SKIP: $name: on fish $FISH_VERSION got" (string split -- \n $actual | string escape) \
-            "(known fault: the directive bits are tested with '?' patterns)"
-    end
-end
-
 # What fish offers for a command line, one "value<TAB>description" a line.
 function offers -a line
     complete -C $line | string collect --allow-empty
@@ -135,7 +119,7 @@ set -gx NIMBUS_DATA $instances
 expect "NoSpace: '--bucket ' offers the buckets" (lines backups/ logs/ media/) \
     (offers 'nimbus storage upload --bucket ')
 expect "NoSpace: '-b l' offers logs/" logs/ (offers 'nimbus st upload -b l')
-expect_before_fish4 "NoSpace and NoFileComp: '-b x' offers no bucket and no file names" "" \
+expect "NoSpace and NoFileComp: '-b x' offers no bucket and no file names" "" \
     (offers 'nimbus st upload -b x')
 expect "KeepOrder: 'config get ' keeps the completer's order" (lines region profile output) \
     (offers 'nimbus config get ')
@@ -143,7 +127,7 @@ expect "'config set ' offers the accepted arguments" (lines output profile regio
     (offers 'nimbus config set ')
 expect "'config set region ' offers nothing, not even file names" "" (offers 'nimbus config set region ')
 # fish applies neither file filter: every file name is offered.
-expect_before_fish4 "FilterFileExt: fish offers all file names" (lines $all_files) (offers 'nimbus storage upload ')
+expect "FilterFileExt: fish offers all file names" (lines $all_files) (offers 'nimbus storage upload ')
 expect "FilterDirs: fish offers all file names" (lines $all_files) (offers 'nimbus storage download ')
 
 # --- the framework's own commands, and its settings named after the program --

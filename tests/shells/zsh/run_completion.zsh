@@ -220,7 +220,7 @@ case_start() {
   case_name=$1
   reply=
   keys=
-  unset want_buf want_list want_args want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
+  unset want_buf want_list want_args want_marker want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
   case_failed=0
 }
 
@@ -270,7 +270,11 @@ run_case() {
   [[ $got_comps == _vo ]] ||
     fail "vo is not completed by _vo" "_comps[vo] is '$got_comps'"
   # Nothing typed or answered may run, change folder or print an error.
-  [[ -e $marker ]] && fail "a command ran: the marker file was created"
+  if (( ${+want_marker} )); then
+    [[ -e $marker ]] || fail "the control case did not create the marker file"
+  else
+    [[ -e $marker ]] && fail "a command ran: the marker file was created"
+  fi
   [[ -e $chpwd_log ]] && fail "the folder was changed" "$(<$chpwd_log)"
   [[ $before == *(bad math|parse error|not found|Is a directory|No such file|denied|bad pattern)* ]] &&
     fail "an error reached the terminal" "${(q+)before}"
@@ -413,7 +417,10 @@ session_stop
 # ---------------------------------------------------------------------------
 # The fixture, for every directive bit and active help
 
-session_start fake fake
+# Variables whose values are code, for the typed words below that would
+# evaluate them.
+hostile_vars="x='*(#qe:touch ${(q)marker}:)' e='\$(touch ${(q)marker})' n='a[\$(touch ${(q)marker})]'"
+user_rc=$hostile_vars session_start fake fake
 [[ $mode == fpath ]] && check_first_load
 take_baseline
 home_dirs="$files|$files/sub"
@@ -716,7 +723,25 @@ typeset -A inert_words=(
   'the (e) expansion flag'        "\${(e):-\\\$\\(touch $M\\)}"
   'old arithmetic'                "\$[1+1]"
   'a glob flag'                   "(#qe:'touch $M':)*"
+  'a value used as a pattern'     '$~x'
+  'a value used as a pattern ${~}' '${~x}'
+  'a value used as a name'        '${(P)n}'
+  'a value evaluated (e)'         '${(e)e}'
+  'a subscript named by a value'  '$path[n]'
+  'braced subscript'              '${path[n]}'
+  'arithmetic on a value'         '$((n))'
+  'a command path by ='           '=touch'
+  'a dynamic directory name'      '~[x]'
+  'a brace product'               'x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}'
+  'a range too long'              'x{1..99999999}'
+  'a recursive glob'              '/**/nosuch'
 )
+# The variables above do run code when the shell evaluates them so.
+case_start "control: the hostile variables run code when evaluated"
+keys="(setopt extended_glob; : \$~x)"$'\r'
+want_marker=1
+run_case
+
 for name word in "${(@kv)inert_words}"; do
   case_start "typed $name: inert, passed as typed"
   reply=$':4\n'
@@ -732,9 +757,9 @@ run_case
 
 case_start "variables, tilde and globs are still resolved"
 reply=$':4\n'
-keys="vo \$HOME ~ \"\$HOME\"x \${HOME}y sub/*.txt $TAB"
+keys="vo \$HOME ~ \"\$HOME\"x \${HOME}y sub/*.txt {a,b}c ~+ $TAB"
 home=$work/$session_name/home
-want_args=(__complete $home $home ${home}x ${home}y sub/x.txt '')
+want_args=(__complete $home $home ${home}x ${home}y sub/x.txt ac bc $files '')
 run_case
 
 case_start "a function named like the program is called"

@@ -17,6 +17,91 @@ __@@PROGRAM@@_debug()
     fi
 }
 
+# Sets reply to what one typed word gives the program: its expansion when
+# that is plain data, else the word exactly as typed. A TAB must never run
+# anything the user typed, nor take seconds over it, so only a closed set of
+# forms is expanded, in a word of at most 4096 characters: plain and escaped
+# characters, quoted text, $name and ${name} (not an association, with no
+# subscript or modifier), a leading ~name, braces that give at most 1000
+# words, and globs that read one folder at most. Everything else, such as
+# substitutions, expansion flags, $~name, glob flags and qualifiers, holds
+# code or evaluates a value as code, a name or a pattern. The checks are
+# scans over the word, linear in its length. Called in the request's
+# subshell, whose options it changes.
+__@@PROGRAM@@_expand_word()
+{
+    local word=$1 piece name
+    reply=("${word}")
+
+    # The forms, built from named parts.
+    local identifier='[A-Za-z_][A-Za-z0-9_]*'
+    local parameter="[\$](${identifier}|[{]${identifier}[}])"
+    local singleQuoted="'[^']*'"
+    local doubleQuoted="\"([^\"\\\$\`]|\\\\.|${parameter})*\""
+    local escaped='\\.'
+    local plain="[^][(){}<>|&;\`\$\\'\"*?[:space:]]"
+    local wildcard='[][*?]' brace='[{},]'
+    local safeWord="^(${plain}|${wildcard}|${brace}|${escaped}|${singleQuoted}|${doubleQuoted}|${parameter})*\$"
+    # A subscript or a modifier after a parameter evaluates text.
+    local parameterSuffix="[\$](${identifier}|[{]${identifier}[}])[[]|[\$]${identifier}:"
+    local tildePrefix='^~[A-Za-z0-9_.+-]*(/|$)'
+
+    # Expanding a word takes time quadratic in its length.
+    (( ${#word} <= 4096 )) || return 0
+    [[ ${word} =~ ${safeWord} ]] || return 0
+    [[ ${word} =~ ${parameterSuffix} ]] && return 0
+    [[ ${word} == '~'* && ! ${word} =~ ${tildePrefix} ]] && return 0
+    # An association may compute its values, for example from files.
+    if [[ ${word} == *'$'* ]]; then
+        for piece in "${(@)${(@s:$:)word}[2,-1]}"; do
+            name=${piece#\{}
+            name=${name%%[^A-Za-z0-9_]*}
+            [[ -n ${name} && ${(tP)name} == association* ]] && return 0
+        done
+    fi
+    # A recursive glob, or wildcards in more than one folder of a path,
+    # would read any number of folders.
+    if [[ ${word} == *[*?[]* ]]; then
+        [[ ${word} == *'**'* ]] && return 0
+        (( ${#${(@M)${(@s:/:)word}:#*[*?[]*}} > 1 )) && return 0
+    fi
+    [[ ${word} == *'{'* ]] && ! __@@PROGRAM@@_braces_are_small "${word}" && return 0
+
+    # A glob that matches nothing goes as typed.
+    setopt no_extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays \
+        no_rc_expand_param no_brace_ccl no_equals no_magic_equal_subst no_null_glob nomatch
+    eval "reply=( ${word} )" 2>/dev/null || reply=("${word}")
+}
+
+# Succeeds when the brace groups of a word expand to at most
+# 1000 words in all. Braces inside quotes count as well, and a
+# nested or unbalanced group fails: both only make a word go as typed.
+__@@PROGRAM@@_braces_are_small()
+{
+    local word=$1 group first last step
+    local -i total=1 size
+    local number='-?[0-9]{1,6}'
+    local numberRange="^(${number})[.][.](${number})([.][.](${number}))?\$"
+    (( ${#${word//[^\{]/}} == ${#${word//[^\}]/}} )) || return 1
+    for group in "${(@)${(@s:{:)word}[2,-1]}"; do
+        [[ ${group} == *'}'* ]] || return 1
+        group=${group%%\}*}
+        if [[ ${group} =~ ${numberRange} ]]; then
+            first=${match[1]} last=${match[2]} step=${match[4]:-1}
+            (( step = step < 0 ? -step : step, step = step ? step : 1 ))
+            (( size = (last > first ? last - first : first - last) / step + 1 ))
+        elif [[ ${group} == ?..? ]]; then
+            (( size = #group[1] - #group[4], size = (size < 0 ? -size : size) + 1 ))
+        elif [[ ${group} == *..* ]]; then
+            # A range of numbers too long to count.
+            return 1
+        else
+            (( size = ${#${group//[^,]/}} + 1 ))
+        fi
+        (( (total *= size) <= 1000 )) || return 1
+    done
+}
+
 _@@PROGRAM@@()
 {
     # The options of any completion function, whatever the options (or the
@@ -73,35 +158,19 @@ _@@PROGRAM@@()
 
     (( debug )) && __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
 
-    # The shell resolves quotes, variables and globs in each typed word, as
-    # on a command line, but a TAB must never run anything the user typed: a
-    # word holding a command or process substitution, or a form that can
-    # evaluate text as code (arithmetic subscripts, expansion flags, nested
-    # expansions, glob flags, dynamic directory names), goes to the program
-    # exactly as typed. Glob qualifiers, which can run code, are switched off.
-    # Nor is a word that the lexer would not read as one word. All of it
-    # happens in the subshell that then becomes the program, so nothing
-    # leaks into the user's shell and only one process is started. (No
-    # quote characters in comments inside the substitution: zsh reads them.)
+    # Each typed word goes to the program as the shell would expand it, but
+    # only when its expansion is plain data (see __@@PROGRAM@@_expand_word).
+    # It all happens in the subshell that then becomes the program, so
+    # nothing leaks into the user's shell and only one process is started.
+    # (No quote characters in comments inside the substitution: zsh reads
+    # them.)
     out=$(
-        setopt extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays
         local word first=1
-        local -a request evaluated tokens
+        local -a request reply
         for word in "${(@)words}"; do
             [[ -z ${word} ]] && continue
-            tokens=(${(z)word})
-            if (( ${#tokens} != 1 )) ||
-                [[ ${word} == *[\`]* || ${word} == *\$[\(\[]* || ${word} == *[\<\>=]\(* ||
-                ${word} == *\(\#* || ${word} == *\~\[* ||
-                ${word} == *\$[[:IDENT:]\*@\#\?\!\$-]#\[* ||
-                ${word} == *\$\{[[:IDENT:]]##\}\[* ||
-                ${word//\$\{[[:IDENT:]]##\}/} == *\$\{* ]]; then
-                request+=("${word}")
-            elif eval "evaluated=( ${word} )" 2>/dev/null; then
-                request+=("${(@)evaluated}")
-            else
-                request+=("${word}")
-            fi
+            __@@PROGRAM@@_expand_word "${word}"
+            request+=("${(@)reply}")
             if (( first )); then
                 first=0
                 request+=(@@REQUEST_COMMAND@@)

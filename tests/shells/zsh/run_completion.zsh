@@ -831,6 +831,8 @@ inserted=(
   '-n'
   '*.txt'
   '~root'
+  $'esc\e[31m;touch '$M
+  $'cr\rand\x01\x7f'
 )
 for value in "${inserted[@]}"; do
   case_start "inserted and run: ${(q+)value}"
@@ -867,6 +869,19 @@ reply=$'_activeHelp_ %F{red}red%f %B100%%\\n\nalpha\t%B bold %F{red}\nbeta\t%%\n
 keys="vo $TAB"
 want_list=('%F{red}red%f %B100%%\n' '--' 'alpha -- %B bold %F{red}' 'beta -- %%')
 run_case
+
+# Control characters from the answer reach the terminal in a visible form
+# only: raw, an escape sequence could retitle or recolour the terminal, and
+# a CR overwrite what was listed. (The listing is read with every CR
+# removed, so a raw CR shows as a missing ^M.)
+case_start "control characters in active help, descriptions and values are shown visibly"
+reply=$'_activeHelp_ help\e]0;title\a\rHELP\nv\e[31m1\tdesc\e[41m\x01\x7f\rDESC\nv2\rV\tsecond\0nul\nplain\e[1m\n:4\n'
+keys="vo $TAB"
+want_list=('help^[]0;title^G^MHELP' '--' 'v2^MV -- second^@nul' 'v^[[31m1 -- desc^[[41m^A^?^MDESC' 'plain^[[1m')
+run_case
+if [[ -z ${ZT_ONLY:-} || $case_name == ${~ZT_ONLY} ]]; then
+  [[ $out != *$'\e'* ]] || fail "an escape character from the answer reached the terminal" "${(q+)out}"
+fi
 
 # ---------------------------------------------------------------------------
 # File-extension filters reach _files as patterns: nothing in them runs.
@@ -956,11 +971,13 @@ session_stop
 # were.
 
 odd=$work/odd
-mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash
+mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash $odd/=ls/eq $odd/'~'/tilde \
+  $odd/'~odd'/tname $odd/'a*'/star $odd/'$HOME'/dollar $odd/'[x]'/bracket $odd/'x(N)'/qual
 session_folder=$odd session_start odd fake
 [[ $mode == fpath ]] && check_first_load
 take_baseline
-typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/)
+typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/ '=ls' eq/ '~' tilde/ '~odd' tname/
+  'a*' star/ '$HOME' dollar/ '[x]' bracket/ 'x(N)' qual/)
 for dir listed in "${(@kv)odd_dirs}"; do
   case_start "FilterDirs: the directory ${(q+)dir}"
   reply="$dir"$'\n:16\n'

@@ -117,7 +117,7 @@ _@@PROGRAM@@()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     local lastParam lastChar requestComp out directive comp lastLine filter subdir
-    local -a completions candidates longValues flagPrefix noSpace keepOrder filters listDirs
+    local -a completions insertValues candidates longValues flagPrefix noSpace keepOrder filters listDirs
     # Set by the (#m) pattern flag below.
     local MATCH MBEGIN MEND
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
@@ -222,15 +222,16 @@ _@@PROGRAM@@()
     candidates=(${(f)out})
     local -i helpIndex=${candidates[(I)${activeHelpMarker}*]}
 
-    # Active help is shown as it is: compadd -x would expand prompt escapes,
-    # so every "%" is doubled.
+    # Active help is shown as it is, with control characters made visible
+    # (the terminal would act on them): compadd -x would expand prompt
+    # escapes, so every "%" is doubled.
     if (( debug || helpIndex )); then
         for comp in "${(@)candidates}"; do
             if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
                 (( debug )) && __@@PROGRAM@@_debug "ActiveHelp found: $comp"
                 comp=${comp[${#activeHelpMarker}+1,-1]}
                 if [[ -n ${comp} ]]; then
-                    compadd -x "${comp//\%/%%}"
+                    compadd -x "${${(V)comp}//\%/%%}"
                     (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
                     hasActiveHelp=1
                 fi
@@ -256,13 +257,20 @@ _@@PROGRAM@@()
     fi
 
     # _describe takes "value:description": a backslash or a colon inside
-    # either part must be escaped, and the tab before the description
-    # becomes the separating colon.
+    # either part must be escaped, and the first tab, before the
+    # description, becomes the separating colon.
     completions=("${(@)candidates}")
     if [[ ${out} == *[\\:]* ]]; then
         completions=("${(@)${(@)completions//\\/\\\\}//:/\\:}")
     fi
-    completions=("${(@)completions//$tab/:}")
+    # zsh lists display texts as they are, so control characters in them
+    # are made visible; the values inserted are then given apart.
+    if [[ ${out} == *[^[:print:]$tab$'\n']* ]]; then
+        insertValues=("${(@)completions%%$tab*}")
+        completions=("${(@V)completions/$tab/:}")
+    else
+        completions=("${(@)completions/$tab/:}")
+    fi
 
     # Separate the help texts from what follows them: candidates, or the
     # file names that zsh may still offer.
@@ -318,6 +326,9 @@ _@@PROGRAM@@()
         subdir=${candidates[1]%%$tab*}
         if [[ -n ${subdir} ]]; then
             (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
+            # _files expands a leading "=" of the folder it lists in; behind
+            # the current folder the name is data.
+            [[ ${subdir} == /* ]] || subdir=${PWD%/}/${subdir}
             [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
         else
             (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
@@ -335,10 +346,10 @@ _@@PROGRAM@@()
         if (( ${#longValues} )) &&
             compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
             (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
-            _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"
+            _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"
             (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
             return 0
-        elif _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
+        elif _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"; then
             (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
             return 0
         else

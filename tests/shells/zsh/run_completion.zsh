@@ -803,6 +803,11 @@ typeset -A directives=(
   ':'               0
   ':010'            10
   ':000000004'      4
+  $':0\r:4'        0
+  ':-4'             0
+  ':+4'             0
+  ': 4'             0
+  ':4 '             0
 )
 for line number in "${(@kv)directives}"; do
   case_start "directive line ${(q+)line}: directive $number"
@@ -810,6 +815,8 @@ for line number in "${(@kv)directives}"; do
   keys="vo $TAB"
   want_log=("directive: $number" 'Adding completion: alpha' 'Adding completion: beta')
   want_nolog=("Adding completion: ${line//M/$M}")
+  # Other bits would list files instead.
+  (( number == 0 || number == 4 )) && want_list=('alpha beta')
   run_case
 done
 

@@ -132,6 +132,19 @@ bindkey '^T' __zt_readout"
       # baseline of the shell state is taken.
       print -r -- "_zt_other() { local -a c=(a:b c:d); _describe x c; _arguments '*:f:_files -/' }
 compdef _zt_other ztother"
+      # ztref: the same answer handed to _describe as plainly as can be,
+      # the reference for how zsh lists the candidates of vo.
+      print -r -- "_ztref() {
+  local -a lines=(\"\${(@f)\$(<${(q)reply_file})}\") c opts order
+  local d=\${lines[-1]#:} p
+  lines=(\"\${(@)lines[1,-2]}\")
+  c=(\"\${(@)\${(@)\${(@)lines//\\\\/\\\\\\\\}//:/\\\\:}/\$'\\t'/:}\")
+  (( d & 2 )) && opts+=(-S '')
+  (( d & 32 )) && order=(-V)
+  if [[ \${words[CURRENT]} == *-*=* ]]; then p=\${words[CURRENT]%=*}=; opts+=(-P \"-\${p#*-}\"); fi
+  _describe \"\${(@)order}\" completions c \"\${(@)opts}\"
+}
+compdef _ztref ztref"
       # Any change of folder would show in this log.
       print -r -- "chpwd() { print -r -- \$PWD >> ${(q)chpwd_log} }
 chpwd_functions+=(chpwd)"
@@ -220,7 +233,7 @@ case_start() {
   case_name=$1
   reply=
   keys=
-  unset want_buf want_list want_args want_marker want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
+  unset want_buf want_list want_raw_list want_args want_marker want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
   case_failed=0
 }
 
@@ -262,10 +275,14 @@ run_case() {
   # again; whatever stands between them is the listing.
   local -a lines=("${(@f)${before//$'\r'/}}") got_list=()
   local line
+  last_raw_list=()
   for line in "${(@)lines[2,-2]}"; do
+    last_raw_list+=("${line%%[[:blank:]]#}")
     line=${${line%%[[:blank:]]#}//[[:blank:]]##/ }
     got_list+=("$line")
   done
+  (( ${+want_raw_list} )) && [[ ${(j:\n:)last_raw_list} != ${(j:\n:)want_raw_list} ]] &&
+    fail "listing, blank for blank" "want:" "  ${(@)^${(@qq)want_raw_list}}" "got:" "  ${(@)^${(@qq)last_raw_list}}"
 
   [[ $got_comps == _vo ]] ||
     fail "vo is not completed by _vo" "_comps[vo] is '$got_comps'"
@@ -343,6 +360,7 @@ run_case() {
   if (( ${+want_whence} )) && [[ $got_whence != $want_whence ]]; then
     fail "whence -v _vo" "want: $want_whence" "got:  $got_whence"
   fi
+  last_list=("${(@)got_list}") last_buf=$got_buf
   if (( case_failed )) && [[ ${ZT_VERBOSE:-} != 1 ]]; then
     print -r -- "    terminal output: ${(q+)out}"
     [[ -s $debug_log ]] && print -rl -- "    debug log:" "      ${(@)^${(@f)$(<$debug_log)}}"
@@ -889,6 +907,55 @@ run_case
 if [[ -z ${ZT_ONLY:-} || $case_name == ${~ZT_ONLY} ]]; then
   [[ $out != *$'\e'* ]] || fail "an escape character from the answer reached the terminal" "${(q+)out}"
 fi
+
+# zsh lists the candidates of vo as it lists them when they are handed to
+# _describe (ztref): values, descriptions, the line inserted.
+described=$'alpha\tfirst letter\nbeta\tsecond letter\ngamma\tthe third one\n'
+short_long=
+for i in {1..12}; do
+  short_long+="v$i"$'\t'"the description of value $i, long enough to be cut at the edge of the screen"$'\n'
+done
+long_described=
+for i in {1..12}; do
+  long_described+="value-$i-${(l:i*3::x:)${:-}}"$'\t'"a description of the value number $i, long enough to be cut at the edge"$'\n'
+done
+typeset -a same_listing=(
+  # name | columns | answer | typed
+  "descriptions|80|${described}:4|"
+  "no descriptions|80|zeta"$'\n'"alpha"$'\n'"mid"$'\n'":4|"
+  "colons and backslashes|80|host:port"$'\t'"the address: primary"$'\n'"hostname"$'\t'"pl\\ain"$'\n'":4|host"
+  "long descriptions|80|${long_described}:4|value-"
+  "short values, long descriptions|80|${short_long}:4|v"
+  "short values, long descriptions, narrow screen|40|${short_long}:4|v"
+  "long descriptions, narrow screen|40|${long_described}:4|value-"
+  "short values, very narrow screen|20|${described}:4|"
+  "values over half the screen|30|${long_described}:4|value-"
+  "shared descriptions|80|alpha"$'\t'"same"$'\n'"beta"$'\t'"same"$'\n'"gamma"$'\t'"other"$'\n'":4|"
+  "some described|80|alpha"$'\t'"first"$'\n'"beta"$'\n'":4|"
+  "NoSpace|80|${described}:6|"
+  "NoSpace, one match|80|${described}:6|al"
+  "KeepOrder|80|zeta"$'\t'"last"$'\n'"alpha"$'\t'"first"$'\n'":36|"
+  "KeepOrder without descriptions|80|zeta"$'\n'"alpha"$'\n'":36|"
+  "behind a flag|80|${described}:4|--flag="
+  "behind a flag, one match|80|${described}:4|--flag=g"
+)
+for entry in "${same_listing[@]}"; do
+  parts=("${(@ps:|:)entry}")
+  case_start "listed as _describe lists it: $parts[1]"
+  reply=$parts[3]
+  keys="COLUMNS=$parts[2]"$'\r'"ztref $parts[4]$TAB"
+  run_case
+  # (Less the line that set COLUMNS.)
+  want_ref=("${(@)last_raw_list:#$PROMPT_TEXT*}") want_ref_buf=${last_buf#ztref }
+  case_start "listed as _describe lists it: $parts[1]"
+  reply=$parts[3]
+  keys="vo $parts[4]$TAB"
+  want_raw_list=("${(@)want_ref}")
+  want_buf="vo $want_ref_buf"
+  run_case
+done
+zpty -w -n $session $'COLUMNS=80\r'
+read_until "*$PROMPT_TEXT"
 
 # ---------------------------------------------------------------------------
 # File-extension filters reach _files as patterns: nothing in them runs.

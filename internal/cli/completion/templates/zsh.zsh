@@ -102,6 +102,9 @@ __@@PROGRAM@@_braces_are_small()
     done
 }
 
+# The steps of one TAB press, each a function below: build the request, run
+# it, read the answer, apply the directive, present the candidates. They
+# share the locals of _@@PROGRAM@@.
 _@@PROGRAM@@()
 {
     # The options of any completion function, whatever the options (or the
@@ -116,12 +119,12 @@ _@@PROGRAM@@()
     local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
-    local lastParam lastChar requestComp out directive comp lastLine filter subdir
-    local -a completions insertValues candidates longValues flagPrefix noSpace keepOrder filters listDirs
-    # Set by the (#m) pattern flag below.
+    local lastParam lastChar requestComp out directive comp
+    local -a typedWords candidates helpTexts longValues flagPrefix noSpace keepOrder
+    local -i valueWidth=0
+    # Set by the (#m) pattern flag.
     local MATCH MBEGIN MEND
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
-    local hasActiveHelp=0
     # Logging costs a function call per line; skip them all when it is off.
     local debug=${BASH_COMP_DEBUG_FILE:+1}
     local tab=$'\t'
@@ -129,13 +132,21 @@ _@@PROGRAM@@()
     (( debug )) && __@@PROGRAM@@_debug $'\n========= starting completion logic =========='
     (( debug )) && __@@PROGRAM@@_debug "CURRENT: ${CURRENT}, words[*]: ${words[*]}"
 
-    # Only the words up to the cursor count: the user may have moved the
-    # cursor back into the line. An empty current word stays as an empty
-    # last element.
-    words=("${(@)words[1,CURRENT]}")
-    (( debug )) && __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    __@@PROGRAM@@_build_request
+    __@@PROGRAM@@_run_request
+    __@@PROGRAM@@_read_answer
+    __@@PROGRAM@@_apply_directive || return 0
+    __@@PROGRAM@@_present_candidates
+}
 
-    lastParam=${words[-1]}
+# Only the words up to the cursor count: the user may have moved the cursor
+# back into the line. An empty current word stays as an empty last element.
+__@@PROGRAM@@_build_request()
+{
+    typedWords=("${(@)words[1,CURRENT]}")
+    (( debug )) && __@@PROGRAM@@_debug "Truncated words[*]: ${typedWords[*]},"
+
+    lastParam=${typedWords[-1]}
     lastChar=${lastParam[-1]}
     (( debug )) && __@@PROGRAM@@_debug "lastParam: ${lastParam}, lastChar: ${lastChar}"
 
@@ -147,27 +158,29 @@ _@@PROGRAM@@()
         flagPrefix=(-P "-${comp#*-}")
     fi
 
-    # The first word is used as typed, so an alias or a path to the program
-    # works as well.
-    requestComp="${words[1]} @@REQUEST_COMMAND@@ ${words[2,-1]}"
+    # The request as the log shows it. The first word is used as typed, so
+    # an alias or a path to the program works as well.
+    requestComp="${typedWords[1]} @@REQUEST_COMMAND@@ ${typedWords[2,-1]}"
     if [[ -z ${lastChar} ]]; then
         # The last word is complete: ask about a new, empty word.
         (( debug )) && __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} \"\""
     fi
-
     (( debug )) && __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
+}
 
-    # Each typed word goes to the program as the shell would expand it, but
-    # only when its expansion is plain data (see __@@PROGRAM@@_expand_word).
-    # It all happens in the subshell that then becomes the program, so
-    # nothing leaks into the user's shell and only one process is started.
+# Each typed word goes to the program as the shell would expand it, but
+# only when its expansion is plain data (see __@@PROGRAM@@_expand_word). It
+# all happens in the subshell that then becomes the program, so nothing
+# leaks into the user's shell and only one process is started.
+__@@PROGRAM@@_run_request()
+{
     # (No quote characters in comments inside the substitution: zsh reads
     # them.)
     out=$(
         local word first=1
         local -a request reply
-        for word in "${(@)words}"; do
+        for word in "${(@)typedWords}"; do
             [[ -z ${word} ]] && continue
             __@@PROGRAM@@_expand_word "${word}"
             request+=("${(@)reply}")
@@ -186,8 +199,13 @@ _@@PROGRAM@@()
         fi
     )
     (( debug )) && __@@PROGRAM@@_debug "completion output: ${out}"
+}
 
-    lastLine=${out##*$'\n'}
+# Sets directive, and candidates and helpTexts from the other lines. Lines
+# are split at line feeds only: a CR is part of its line.
+__@@PROGRAM@@_read_answer()
+{
+    local lastLine=${out##*$'\n'}
     (( debug )) && __@@PROGRAM@@_debug "last line: ${lastLine}"
 
     if [[ ${lastLine} == :* ]]; then
@@ -206,167 +224,254 @@ _@@PROGRAM@@()
         (( debug )) && __@@PROGRAM@@_debug "No directive found.  Setting do default"
         directive=0
     fi
-
     (( debug )) && __@@PROGRAM@@_debug "directive: ${directive}"
     (( debug )) && __@@PROGRAM@@_debug "completions: ${out}"
     (( debug )) && __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
 
+    # Non-empty lines, in the answer's order (unquoted, the split drops the
+    # empty ones). Active help is taken out only when there is some: answers
+    # can be long.
+    candidates=(${(f)out})
+    out=
+    if (( ${candidates[(I)${activeHelpMarker}*]} )); then
+        helpTexts=("${(@M)candidates:#${activeHelpMarker}*}")
+        candidates=("${(@)candidates:#${activeHelpMarker}*}")
+    fi
+}
+
+# Fails on DirectiveError; sets noSpace and keepOrder, which act on the
+# candidates only, not on file or folder names.
+__@@PROGRAM@@_apply_directive()
+{
     if (( directive & directiveError )); then
         (( debug )) && __@@PROGRAM@@_debug "Completion received error. Ignoring completions."
-        return 0
+        return 1
     fi
+    if (( directive & directiveNoSpace )); then
+        (( debug )) && __@@PROGRAM@@_debug "Activating nospace."
+        noSpace=(-S '')
+    fi
+    if (( directive & directiveKeepOrder )); then
+        (( debug )) && __@@PROGRAM@@_debug "Activating keep order."
+        keepOrder=(-V)
+    fi
+    return 0
+}
 
-    # Non-empty lines, in the answer's order. The passes over all lines
-    # below are made only when some line needs them: answers can be long.
-    # (Unquoted, the split drops the empty ones.)
-    candidates=(${(f)out})
-    local -i helpIndex=${candidates[(I)${activeHelpMarker}*]}
-
-    # Active help is shown as it is, with control characters made visible
-    # (the terminal would act on them): compadd -x would expand prompt
-    # escapes, so every "%" is doubled.
-    if (( debug || helpIndex )); then
+# Active help first, then file names by extension, folder names, or the
+# candidates, falling back to file names where the directive allows. Its
+# status is that of the completion.
+__@@PROGRAM@@_present_candidates()
+{
+    if (( debug )); then
+        for comp in "${(@)helpTexts}"; do
+            __@@PROGRAM@@_debug "ActiveHelp found: $comp"
+        done
         for comp in "${(@)candidates}"; do
-            if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
-                (( debug )) && __@@PROGRAM@@_debug "ActiveHelp found: $comp"
-                comp=${comp[${#activeHelpMarker}+1,-1]}
-                if [[ -n ${comp} ]]; then
-                    compadd -x "${${(V)comp}//\%/%%}"
-                    (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
-                    hasActiveHelp=1
-                fi
-            else
-                comp=${${${comp//\\/\\\\}//:/\\:}//$tab/:}
-                (( debug )) && __@@PROGRAM@@_debug "Adding completion: ${comp}"
-            fi
+            __@@PROGRAM@@_debug "Adding completion: ${${${comp//\\/\\\\}//:/\\:}/$tab/:}"
         done
     fi
-    (( helpIndex )) && candidates=("${(@)candidates:#${activeHelpMarker}*}")
+    __@@PROGRAM@@_show_active_help
+    if (( directive & directiveFilterFileExt )); then
+        __@@PROGRAM@@_complete_file_extensions
+    elif (( directive & directiveFilterDirs )); then
+        __@@PROGRAM@@_complete_folders
+    else
+        (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
+        if __@@PROGRAM@@_add_candidates; then
+            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
+            return 0
+        fi
+        (( debug )) && __@@PROGRAM@@_debug "_describe did not find completions."
+        (( debug )) && __@@PROGRAM@@_debug "Checking if we should do file completion."
+        if (( directive & directiveNoFileComp )); then
+            (( debug )) && __@@PROGRAM@@_debug "deactivating file completion"
+            # A failure lets zsh go on with its other ways of matching, such
+            # as matching inside words.
+            return 1
+        fi
+        (( debug )) && __@@PROGRAM@@_debug "Activating file completion"
+        # _arguments evaluates its action, so everything taken from the line
+        # or the answer is quoted into it.
+        _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
+    fi
+}
 
+# The texts are shown as they are, with control characters made visible
+# (the terminal would act on them): compadd -x would expand prompt escapes,
+# so every "%" is doubled. A "--" line separates them from what follows:
+# candidates, or the file names that zsh may still offer.
+__@@PROGRAM@@_show_active_help()
+{
+    local text shown=0
+    for text in "${(@)helpTexts}"; do
+        text=${text[${#activeHelpMarker}+1,-1]}
+        [[ -n ${text} ]] || continue
+        compadd -x "${${(V)text}//\%/%%}"
+        (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
+        shown=1
+    done
+    if (( shown )) && { (( ${#candidates} )) || ! (( directive & directiveNoFileComp )) }; then
+        (( debug )) && __@@PROGRAM@@_debug "Adding activeHelp delimiter"
+        compadd -x "--"
+    fi
+}
+
+# The candidates are extensions; _files wants glob patterns, which it splits
+# at blanks, evaluates, and reads a final group of as glob qualifiers (which
+# can run code). So an extension is matched literally; a pattern keeps its
+# wildcards and alternatives, but a group without alternatives and every "#"
+# are matched literally. A character matched literally is written as an
+# escaped bracket expression, which survives the evaluation and is never a
+# group; a blank, which _files splits at even when escaped, matches any
+# blank.
+__@@PROGRAM@@_complete_file_extensions()
+{
+    local filter
+    local -a filters
+    for filter in "${(@)candidates%%$tab*}"; do
+        if [[ ${filter[1]} != '*' ]]; then
+            filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
+        else
+            if [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
+                filter=${filter//(#m)[\#\(\)]/[\\${MATCH}]}
+            fi
+            filter=${filter//(#m)[^[:alnum:]_.\/*?|()~^#<>!\[\]\\-]/[\\${MATCH}]}
+        fi
+        filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
+    done
+    filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
+    (( debug )) && __@@PROGRAM@@_debug "File filtering command: ${filter}"
+    # A malformed pattern must not print errors on the terminal.
+    _arguments "*:filename:${filter}" 2>/dev/null
+}
+
+# Directories only; a candidate names the directory to list. It is listed
+# from where the shell stands, which never changes folder.
+__@@PROGRAM@@_complete_folders()
+{
+    local subdir=${candidates[1]%%$tab*}
+    local -a listDirs
+    if [[ -n ${subdir} ]]; then
+        (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
+        # _files expands a leading "=" of the folder it lists in; behind the
+        # current folder the name is data.
+        [[ ${subdir} == /* ]] || subdir=${PWD%/}/${subdir}
+        [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
+    else
+        (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
+    fi
+    if (( ${#listDirs} )); then
+        _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
+    else
+        _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
+    fi
+}
+
+# Adds the candidates as matches; fails when none matches the word. zsh
+# lists them as _describe lays them out. Where that listing is known to be
+# the same, the matches are added directly, which is many times faster on a
+# long answer (bench/tab-zsh.sh measures both).
+__@@PROGRAM@@_add_candidates()
+{
+    local -i added=1
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
     # longer values are added directly, without their descriptions.
     if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
+        local -a shorter
         for comp in "${(@)candidates}"; do
             if (( ${#${comp%%$tab*}} > 4096 )); then
                 longValues+=("${comp%%$tab*}")
             else
-                completions+=("${comp}")
+                shorter+=("${comp}")
             fi
         done
-        candidates=("${(@)completions}")
+        candidates=("${(@)shorter}")
+        compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}" && added=0
+        (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
     fi
+    (( ${#candidates} )) || return added
+    if __@@PROGRAM@@_can_add_directly; then
+        __@@PROGRAM@@_add_directly && added=0
+    else
+        __@@PROGRAM@@_add_with_describe && added=0
+    fi
+    return added
+}
 
-    # _describe takes "value:description": a backslash or a colon inside
-    # either part must be escaped, and the first tab, before the
-    # description, becomes the separating colon.
-    completions=("${(@)candidates}")
-    if [[ ${out} == *[\\:]* ]]; then
+# _describe takes "value:description": a backslash or a colon inside either
+# part must be escaped, and the first tab, before the description, becomes
+# the separating colon. zsh lists display texts as they are, so control
+# characters in them are made visible; the values to insert are then given
+# apart.
+__@@PROGRAM@@_add_with_describe()
+{
+    local -a completions=("${(@)candidates}") insertValues
+    candidates=()
+    if (( ${completions[(I)*[\\:]*]} )); then
         completions=("${(@)${(@)completions//\\/\\\\}//:/\\:}")
     fi
-    # zsh lists display texts as they are, so control characters in them
-    # are made visible; the values inserted are then given apart.
-    if [[ ${out} == *[^[:print:]$tab$'\n']* ]]; then
+    if (( ${completions[(I)*[^[:print:]$tab]*]} )); then
         insertValues=("${(@)completions%%$tab*}")
         completions=("${(@V)completions/$tab/:}")
     else
         completions=("${(@)completions/$tab/:}")
     fi
+    _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"
+}
 
-    # Separate the help texts from what follows them: candidates, or the
-    # file names that zsh may still offer.
-    if (( hasActiveHelp )); then
-        if (( ${#completions} )) || ! (( directive & directiveNoFileComp )); then
-            (( debug )) && __@@PROGRAM@@_debug "Adding activeHelp delimiter"
-            compadd -x "--"
-            hasActiveHelp=0
+# Succeeds when _describe would list the candidates one to a line, or all
+# on one listing without descriptions, in a layout that
+# __@@PROGRAM@@_add_directly copies: no candidate has a description, or
+# each has its own; printable ASCII only, so that a character is a column;
+# values no wider than half the screen; and none of the user's styles for
+# that layout set. Sets valueWidth.
+__@@PROGRAM@@_can_add_directly()
+{
+    (( ${candidates[(I)*[^\ -~$tab]*]} )) && return 1
+    local style
+    zstyle -T ":completion:${curcontext}:values" verbose || return 1
+    zstyle -s ":completion:${curcontext}:values" list-separator style && return 1
+    zstyle -s ":completion:${curcontext}:values" max-matches-width style && return 1
+    local -i described=${#${(M)candidates:#*$tab*}}
+    (( described == 0 )) && return 0
+    (( described == ${#candidates} )) || return 1
+    local -a descriptions=("${(@)candidates#*$tab}")
+    (( ${#${(@M)descriptions:#}} == 0 && ${#${(@u)descriptions}} == ${#descriptions} )) || return 1
+    # The longest value, by halving: each step is one scan of the list.
+    local -i low=0 high=$(( COLUMNS / 2 + 1 )) middle
+    while (( low < high )); do
+        (( middle = (low + high + 1) / 2 ))
+        if (( ${candidates[(I)${~${(l:middle::?:)${:-}}}*$tab*]} )); then
+            low=middle
+        else
+            high=middle-1
         fi
-    fi
+    done
+    (( low <= COLUMNS / 2 && low + 2 + 3 <= COLUMNS - 4 )) || return 1
+    valueWidth=$(( low + 2 ))
+}
 
-    if (( directive & directiveNoSpace )); then
-        (( debug )) && __@@PROGRAM@@_debug "Activating nospace."
-        noSpace=(-S '')
+# The matches as _describe adds them: in a label's group, with
+# "value<blanks>-- description" display texts cut to the screen's width
+# less four, one to a line.
+__@@PROGRAM@@_add_directly()
+{
+    local -a expl values=("${(@)candidates%%$tab*}") lines shown=(-d values)
+    local -i added=1
+    if (( valueWidth )); then
+        lines=("${(@r:COLUMNS-4:)${(@)candidates/(#b)([^${tab}]#)$tab/${(r:valueWidth:)match[1]}-- }}")
+        shown=(-l -d lines)
     fi
-
-    if (( directive & directiveKeepOrder )); then
-        (( debug )) && __@@PROGRAM@@_debug "Activating keep order."
-        keepOrder=(-V)
-    fi
-
-    # _arguments evaluates its action, so everything taken from the line or
-    # the answer is quoted into it.
-    if (( directive & directiveFilterFileExt )); then
-        # The candidates are extensions; _files wants glob patterns, which it
-        # splits at blanks, evaluates, and reads a final group of as glob
-        # qualifiers (which can run code). So an extension is matched
-        # literally; a pattern keeps its wildcards and alternatives, but a
-        # group without alternatives and every "#" are matched literally.
-        # A character matched literally is written as an escaped bracket
-        # expression, which survives the evaluation and is never a group;
-        # a blank, which _files splits at even when escaped, matches any
-        # blank.
-        for filter in "${(@)candidates%%$tab*}"; do
-            if [[ ${filter[1]} != '*' ]]; then
-                filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
-            else
-                if [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
-                    filter=${filter//(#m)[\#\(\)]/[\\${MATCH}]}
-                fi
-                filter=${filter//(#m)[^[:alnum:]_.\/*?|()~^#<>!\[\]\\-]/[\\${MATCH}]}
-            fi
-            # _files splits its patterns at blanks, even escaped ones.
-            filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
+    candidates=()
+    _tags values
+    while _tags; do
+        while _next_label "${(@)keepOrder}" values expl completions; do
+            compadd "${(@)expl}" "${(@)shown}" "${(@)flagPrefix}" "${(@)noSpace}" -a values && added=0
         done
-        filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
-        (( debug )) && __@@PROGRAM@@_debug "File filtering command: ${filter}"
-        # A malformed pattern must not print errors on the terminal.
-        _arguments "*:filename:${filter}" 2>/dev/null
-    elif (( directive & directiveFilterDirs )); then
-        # Directories only; a candidate names the directory to list. It is
-        # listed from where the shell stands, which never changes folder.
-        subdir=${candidates[1]%%$tab*}
-        if [[ -n ${subdir} ]]; then
-            (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
-            # _files expands a leading "=" of the folder it lists in; behind
-            # the current folder the name is data.
-            [[ ${subdir} == /* ]] || subdir=${PWD%/}/${subdir}
-            [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
-        else
-            (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
-        fi
-        if (( ${#listDirs} )); then
-            _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
-        else
-            _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
-        fi
-    else
-        (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
-        # Only completions is needed from here on; a long answer need not
-        # be carried through _describe twice over.
-        out= candidates=()
-        if (( ${#longValues} )) &&
-            compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
-            (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
-            _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"
-            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
-            return 0
-        elif _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"; then
-            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
-            return 0
-        else
-            (( debug )) && __@@PROGRAM@@_debug "_describe did not find completions."
-            (( debug )) && __@@PROGRAM@@_debug "Checking if we should do file completion."
-            if (( directive & directiveNoFileComp )); then
-                (( debug )) && __@@PROGRAM@@_debug "deactivating file completion"
-                # A failure lets zsh go on with its other ways of matching,
-                # such as matching inside words.
-                return 1
-            else
-                (( debug )) && __@@PROGRAM@@_debug "Activating file completion"
-                # Last command: its status is the function's.
-                _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
-            fi
-        fi
-    fi
+        (( added )) || break
+    done
+    return added
 }
 
 # Loaded from fpath, this file runs as the body of _@@PROGRAM@@: answer the first completion now

@@ -32,6 +32,8 @@ __@@PROGRAM@@_expand_word()
 {
     local word=$1 piece name
     reply=("${word}")
+    # Characters that no expansion touches: the word is its own expansion.
+    [[ ${word} != *[^A-Za-z0-9_./:=,+@%-]* ]] && return 0
 
     # The forms, built from named parts.
     local identifier='[A-Za-z_][A-Za-z0-9_]*'
@@ -120,7 +122,7 @@ _@@PROGRAM@@()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     local lastParam lastChar requestComp out directive comp
-    local -a typedWords candidates helpTexts longValues flagPrefix noSpace keepOrder
+    local -a typedWords candidates helpTexts longValues flagPrefix noSpace keepOrder fields
     local -i valueWidth=0
     # Set by the (#m) pattern flag.
     local MATCH MBEGIN MEND
@@ -205,7 +207,11 @@ __@@PROGRAM@@_run_request()
 # are split at line feeds only: a CR is part of its line.
 __@@PROGRAM@@_read_answer()
 {
-    local lastLine=${out##*$'\n'}
+    # Non-empty lines, in the answer's order (unquoted, the split drops the
+    # empty ones); the last is the directive line. Scans over the whole
+    # answer are few, as it can be long.
+    candidates=(${(f)out})
+    local lastLine=${candidates[-1]-}
     (( debug )) && __@@PROGRAM@@_debug "last line: ${lastLine}"
 
     if [[ ${lastLine} == :* ]]; then
@@ -217,9 +223,10 @@ __@@PROGRAM@@_read_answer()
         else
             directive=0
         fi
-        # Drop the directive line and the newline in front of it (by length:
-        # a suffix pattern takes quadratic time on a long answer).
-        out=${out[1,-$(( ${#lastLine} + 2 ))]}
+        candidates[-1]=()
+        # For the log, the answer without its directive line and the newline
+        # in front of it (by length: a suffix pattern takes quadratic time).
+        (( debug )) && out=${out[1,-$(( ${#lastLine} + 2 ))]}
     else
         (( debug )) && __@@PROGRAM@@_debug "No directive found.  Setting do default"
         directive=0
@@ -228,11 +235,6 @@ __@@PROGRAM@@_read_answer()
     (( debug )) && __@@PROGRAM@@_debug "completions: ${out}"
     (( debug )) && __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
 
-    # Non-empty lines, in the answer's order (unquoted, the split drops the
-    # empty ones). Active help is taken out only when there is some: answers
-    # can be long.
-    candidates=(${(f)out})
-    out=
     if (( ${candidates[(I)${activeHelpMarker}*]} )); then
         helpTexts=("${(@M)candidates:#${activeHelpMarker}*}")
         candidates=("${(@)candidates:#${activeHelpMarker}*}")
@@ -370,8 +372,10 @@ __@@PROGRAM@@_complete_folders()
 
 # Adds the candidates as matches; fails when none matches the word. zsh
 # lists them as _describe lays them out. Where that listing is known to be
-# the same, the matches are added directly, which is many times faster on a
-# long answer (bench/tab-zsh.sh measures both).
+# the same, the matches are added directly: a TAB over 10,000 candidates
+# with a description each then takes 0.25 of the time that _describe
+# takes, and without descriptions 0.5 of it (bench/tab-zsh.sh, the rows
+# "floor _describe" and "no descriptions" against "before").
 __@@PROGRAM@@_add_candidates()
 {
     local -i added=1
@@ -423,21 +427,24 @@ __@@PROGRAM@@_add_with_describe()
 # Succeeds when _describe would list the candidates one to a line, or all
 # on one listing without descriptions, in a layout that
 # __@@PROGRAM@@_add_directly copies: no candidate has a description, or
-# each has its own; printable ASCII only, so that a character is a column;
-# values no wider than half the screen; and none of the user's styles for
-# that layout set. Sets valueWidth.
+# each has one of its own; printable ASCII only, so that a character is a
+# column; values no wider than half the screen; and none of the user's
+# styles for that layout set. Sets fields, the values and descriptions in
+# turn, and valueWidth, where there are descriptions.
 __@@PROGRAM@@_can_add_directly()
 {
-    (( ${candidates[(I)*[^\ -~$tab]*]} )) && return 1
+    # (out still holds the whole answer: one scan of it is the fastest.)
+    [[ ${out} =~ "[^ -~${tab}"$'\n'"]" ]] && return 1
     local style
     zstyle -T ":completion:${curcontext}:values" verbose || return 1
     zstyle -s ":completion:${curcontext}:values" list-separator style && return 1
     zstyle -s ":completion:${curcontext}:values" max-matches-width style && return 1
-    local -i described=${#${(M)candidates:#*$tab*}}
-    (( described == 0 )) && return 0
-    (( described == ${#candidates} )) || return 1
-    local -a descriptions=("${(@)candidates#*$tab}")
-    (( ${#${(@M)descriptions:#}} == 0 && ${#${(@u)descriptions}} == ${#descriptions} )) || return 1
+    (( ${candidates[(I)*${tab}*]} )) || return 0
+    # One tab in every line, and no two values or descriptions the same
+    # (stricter than need be, and one pass fewer).
+    (( ${candidates[(I)([^${tab}]#|*${tab}*${tab}*)]} )) && return 1
+    fields=("${(@ps:\t:)candidates}")
+    (( ${#${(@u)fields}} == ${#fields} && ${#${(@M)fields:#}} == 0 )) || return 1
     # The longest value, by halving: each step is one scan of the list.
     local -i low=0 high=$(( COLUMNS / 2 + 1 )) middle
     while (( low < high )); do
@@ -457,13 +464,19 @@ __@@PROGRAM@@_can_add_directly()
 # less four, one to a line.
 __@@PROGRAM@@_add_directly()
 {
-    local -a expl values=("${(@)candidates%%$tab*}") lines shown=(-d values)
+    local -a expl values lines shown=(-d values)
     local -i added=1
+    local text
     if (( valueWidth )); then
-        lines=("${(@r:COLUMNS-4:)${(@)candidates/(#b)([^${tab}]#)$tab/${(r:valueWidth:)match[1]}-- }}")
+        printf -v text '%s\n%.0s' "${(@)fields}"
+        values=("${(@f)text%$'\n'}")
+        printf -v text "%-${valueWidth}s-- %.$(( COLUMNS - 4 - valueWidth - 3 ))s\n" "${(@)fields}"
+        lines=("${(@f)text%$'\n'}")
         shown=(-l -d lines)
+    else
+        values=("${(@)candidates}")
     fi
-    candidates=()
+    candidates=() fields=()
     _tags values
     while _tags; do
         while _next_label "${(@)keepOrder}" values expl completions; do

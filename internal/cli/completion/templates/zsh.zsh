@@ -122,7 +122,7 @@ _@@PROGRAM@@()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     local lastParam lastChar requestComp out directive comp
-    local -a typedWords candidates helpTexts longValues flagPrefix noSpace keepOrder fields
+    local -a typedWords candidates helpTexts flagPrefix noSpace keepOrder fields
     local -i valueWidth=0
     # Set by the (#m) pattern flag.
     local MATCH MBEGIN MEND
@@ -379,6 +379,7 @@ __@@PROGRAM@@_complete_folders()
 __@@PROGRAM@@_add_candidates()
 {
     local -i added=1
+    local -a longValues
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
     # longer values are added directly, without their descriptions.
     if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
@@ -468,10 +469,11 @@ __@@PROGRAM@@_add_directly()
     local -i added=1
     local text
     if (( valueWidth )); then
+        # (No field is empty, so the unquoted split loses none.)
         printf -v text '%s\n%.0s' "${(@)fields}"
-        values=("${(@f)text%$'\n'}")
+        values=(${(f)text})
         printf -v text "%-${valueWidth}s-- %.$(( COLUMNS - 4 - valueWidth - 3 ))s\n" "${(@)fields}"
-        lines=("${(@f)text%$'\n'}")
+        lines=(${(f)text})
         shown=(-l -d lines)
     else
         values=("${(@)candidates}")

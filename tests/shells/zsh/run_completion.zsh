@@ -132,6 +132,12 @@ bindkey '^T' __zt_readout"
       # baseline of the shell state is taken.
       print -r -- "_zt_other() { local -a c=(a:b c:d); _describe x c; _arguments '*:f:_files -/' }
 compdef _zt_other ztother"
+      # ^X^L puts the line in $work/long-line into the buffer and
+      # completes, as a paste and TAB would (zle on a dumb terminal redraws
+      # a typed line once per key, which takes minutes at that length).
+      print -r -- "__zt_long() { BUFFER=\$(<${(q)work}/long-line); CURSOR=\${#BUFFER}; zle complete-word }
+zle -N __zt_long
+bindkey '^X^L' __zt_long"
       # ztref: the same answer handed to _describe as plainly as can be,
       # the reference for how zsh lists the candidates of vo.
       print -r -- "_ztref() {
@@ -767,6 +773,18 @@ for name word in "${(@kv)inert_words}"; do
   want_args=(__complete $word '')
   run_case
 done
+
+# A word of 16,000 characters is not expanded, and checking it takes no
+# time to speak of (the case has the usual deadline).
+long_word=
+repeat 3200 long_word+='$HOME'
+long_word+='('
+print -rn -- "vo $long_word" > $work/long-line
+case_start "typed a long word: inert, passed as typed"
+reply=$':4\n'
+keys=$'\C-x\C-l'
+want_args=(__complete $long_word)
+run_case
 
 case_start "a glob qualifier that would run code is not one"
 reply=$':4\n'

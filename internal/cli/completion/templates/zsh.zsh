@@ -75,17 +75,20 @@ __@@PROGRAM@@_expand_word()
     eval "reply=( ${word} )" 2>/dev/null || reply=("${word}")
 }
 
-# Succeeds when the brace groups of a word expand to at most
-# 1000 words in all. Braces inside quotes count as well, and a
-# nested or unbalanced group fails: both only make a word go as typed.
+# Succeeds when the brace groups of a word expand to at most 1000 words in
+# all. Braces inside quotes count as well, and a nested or unbalanced group
+# fails: both only make a word go as typed.
 __@@PROGRAM@@_braces_are_small()
 {
     local word=$1 group first last step
     local -i total=1 size
     local number='-?[0-9]{1,6}'
     local numberRange="^(${number})[.][.](${number})([.][.](${number}))?\$"
-    (( ${#${word//[^\{]/}} == ${#${word//[^\}]/}} )) || return 1
-    for group in "${(@)${(@s:{:)word}[2,-1]}"; do
+    # (A closing brace cannot be written inside the split flag.)
+    local closing='}'
+    local -a opened=("${(@s.{.)word}") closed=("${(@ps.$closing.)word}")
+    (( ${#opened} == ${#closed} )) || return 1
+    for group in "${(@)opened[2,-1]}"; do
         [[ ${group} == *'}'* ]] || return 1
         group=${group%%\}*}
         if [[ ${group} =~ ${numberRange} ]]; then
@@ -98,7 +101,7 @@ __@@PROGRAM@@_braces_are_small()
             # A range of numbers too long to count.
             return 1
         else
-            (( size = ${#${group//[^,]/}} + 1 ))
+            size=${#${(@s:,:)group}}
         fi
         (( (total *= size) <= 1000 )) || return 1
     done

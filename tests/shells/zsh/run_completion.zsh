@@ -957,8 +957,9 @@ typeset -a same_listing=(
   "behind a flag|80|${described}:4|--flag="
   "behind a flag, one match|80|${described}:4|--flag=g"
 )
-for entry in "${same_listing[@]}"; do
-  parts=("${(@ps:|:)entry}")
+compare_listing() {
+  local entry=$1
+  local -a parts=("${(@ps:|:)entry}")
   case_start "listed as _describe lists it: $parts[1]"
   reply=$parts[3]
   keys="COLUMNS=$parts[2]"$'\r'"ztref $parts[4]$TAB"
@@ -971,8 +972,14 @@ for entry in "${same_listing[@]}"; do
   want_raw_list=("${(@)want_ref}")
   want_buf="vo $want_ref_buf"
   run_case
-done
-zpty -w -n $session $'COLUMNS=80\r'
+}
+for entry in "${same_listing[@]}"; do compare_listing $entry; done
+# A user's format for the group headers applies to both.
+zpty -w -n $session $'zstyle \':completion:*:descriptions\' format \'== %d ==\'\r'
+read_until "*$PROMPT_TEXT"
+compare_listing "descriptions, with a header format|80|${described}:4|"
+compare_listing "no descriptions, with a header format|80|zeta"$'\n'"alpha"$'\n'":4|"
+zpty -w -n $session $'zstyle -d \':completion:*:descriptions\' format; COLUMNS=80\r'
 read_until "*$PROMPT_TEXT"
 
 # ---------------------------------------------------------------------------

@@ -282,6 +282,8 @@ __@@PROGRAM@@_present_candidates()
     elif (( directive & directiveFilterDirs )); then
         __@@PROGRAM@@_complete_folders
     else
+        # (The log names this step after _describe, whichever way the
+        # matches go in.)
         (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
         if __@@PROGRAM@@_add_candidates; then
             (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"

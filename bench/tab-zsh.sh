@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # TAB presses in zsh: one interactive zsh with compinit on a pseudo-terminal
 # (zpty) calls the completion widget in interleaved rounds, for our script
-# and for a floor, in three cases, and prints one line per case:
+# and for a floor, in each case below, and prints one line per case:
 #   zsh  CASE  OURS_MS  FLOOR_MS  RATIO  OURS_PROCS  FLOOR_PROCS
 # tab-separated. MS are medians of the per-press times, RATIO is the median
 # of the ratios ours/floor within each round, PROCS the processes that one
@@ -13,12 +13,17 @@
 #   ANSWER   the static stand-in that prints $VO_BENCH_ANSWER (bench/answer.c)
 #   PRESSES  rounds; each round presses TAB once per case for both
 #
-# The cases: "vo completion ⇥" and "vo ⇥" with the real vo, and an answer of
-# 10,000 candidates with descriptions (bench/make-answer.sh) with ANSWER as
-# the program. The floor is a minimal completion function: it runs NOOP
-# once, takes the same candidate lines (read at start-up, without the
-# directive line), turns each tab into the colon that _describe wants and
-# hands them to _describe, or calls _files when there are none.
+# The cases: "vo completion ⇥", "vo completion z⇥" (one candidate) and
+# "vo ⇥" with the real vo, and answers of 10,000 candidates
+# (bench/make-answer.sh, COLUMNS=80) with ANSWER as the program: with
+# descriptions, many of them shared; without; and with a description of
+# its own each. The floor is a minimal completion function: it runs NOOP
+# once and hands zsh the same candidate lines, prepared at start-up in the
+# form that gives the same listing: compadd with the display texts that
+# _describe would make, bare values, or, where values share a
+# description, _describe itself (only it lists them so); with no lines it
+# calls _files. The last row hands the answer with distinct descriptions
+# to _describe, so its ratio is what adding the matches directly saves.
 #
 # VO_BENCH_BEFORE=FILE also loads FILE, another rendered zsh script of vo
 # (for example the one on main), and prints its lines as "before: CASE".
@@ -27,7 +32,7 @@
 # It is not a test: no ratio makes it fail.
 set -euo pipefail
 if (( $# != 4 )); then
-    sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,32p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -18,12 +18,20 @@ ln -s $vo $work/bin/vo
 ln -s $answer $work/bin/vob
 ln -s $vo $work/bin/vomain
 ln -s $answer $work/bin/vobmain
-bash $here/make-answer.sh 10000 $work/answer.txt
+# The 10,000-candidate answers. In the described one many descriptions are
+# the same, and zsh lists the values of one description together (only
+# _describe lays that out); the distinct one gives each its own.
+bash $here/make-answer.sh 10000 $work/answer-described.txt described
+bash $here/make-answer.sh 10000 $work/answer-plain.txt plain
+awk -F '\t' 'NF == 2 { printf "%s\t%s #%d\n", $1, $2, NR; next } { print }' \
+  $work/answer-described.txt > $work/answer-distinct.txt
 $vo completion zsh > $work/ours.zsh
 # The floor's candidate lines: each answer without its directive line.
 $vo __complete completion '' 2>/dev/null | sed '$d' > $work/lines-completion
+$vo __complete completion z 2>/dev/null | sed '$d' > $work/lines-one
 $vo __complete '' 2>/dev/null | sed '$d' > $work/lines-root
-sed '$d' $work/answer.txt > $work/lines-answer
+cp $work/answer-distinct.txt $work/answer-viadescribe.txt
+for c in described plain distinct viadescribe; do sed '$d' $work/answer-$c.txt > $work/lines-$c; done
 
 before=${VO_BENCH_BEFORE:-}
 # The floor's fall-back to file names: _files, or with
@@ -36,12 +44,22 @@ if [[ -n $before ]]; then
     $before > $work/before.zsh
 fi
 
-cases=(completion root answer)
+cases=(completion one root described plain distinct viadescribe)
 typeset -A line_of=(
   completion/ours 'vo completion ' completion/floor 'vofloor completion ' completion/before 'vomain completion '
+  one/ours 'vo completion z' one/floor 'vofloor completion z' one/before 'vomain completion z'
   root/ours 'vo ' root/floor 'vofloor ' root/before 'vomain '
-  answer/ours 'vob ' answer/floor 'vofloor ' answer/before 'vobmain '
 )
+for c in described plain distinct viadescribe; do
+  line_of[$c/ours]='vob ' line_of[$c/floor]='vofloor ' line_of[$c/before]='vobmain '
+done
+# How the floor hands each case's lines to zsh: as display texts laid out
+# as _describe lays them out, as bare values, or, for shared descriptions,
+# through _describe, the only way to that listing. viadescribe hands
+# the distinct answer to _describe, which measures what adding the matches
+# directly saves.
+typeset -A floor_of=(completion display one display root values described describe plain values
+  distinct display viadescribe describe)
 whiches=(ours floor)
 [[ -n $before ]] && whiches+=(before)
 
@@ -61,20 +79,36 @@ unset zle_bracketed_paste
 unsetopt PROMPT_SP BEEP
 PS1='zb%% '
 RPS1=''
-export VO_BENCH_ANSWER=${(q)work}/answer.txt
+COLUMNS=80
 cd ${(q)work}/empty
-typeset -ga __bench_lines_completion __bench_lines_root __bench_lines_answer
-__bench_lines_completion=(\${(f)\"\$(<${(q)work}/lines-completion)\"})
-__bench_lines_root=(\${(f)\"\$(<${(q)work}/lines-root)\"})
-__bench_lines_answer=(\${(f)\"\$(<${(q)work}/lines-answer)\"})
-typeset -g __bench_lines=__bench_lines_completion
+typeset -gA __bench_floor_of=(${(kv@q)floor_of})
+# Each case's lines, and, made before any press, what the floor hands over:
+# _describe's colon form, the values, and their display texts.
+__bench_load() {
+  local c=\$1 tab=\$'\\t'
+  typeset -ga __bench_c_\$c __bench_v_\$c __bench_d_\$c
+  local -a lines=(\${(f)\"\$(<${(q)work}/lines-\$c)\"})
+  local -i width=0
+  local line
+  for line in \$lines; do (( \${#line%%\$tab*} + 2 > width )) && width=\$(( \${#line%%\$tab*} + 2 )); done
+  set -A __bench_c_\$c \"\${(@)\${(@)lines//:/\\\\:}/\$tab/:}\"
+  set -A __bench_v_\$c \"\${(@)lines%%\$tab*}\"
+  set -A __bench_d_\$c \"\${(@r:COLUMNS-4:)\${(@)lines/(#b)([^\$tab]#)\$tab/\${(r:width:)match[1]}-- }}\"
+}
+setopt extended_glob
+for c in ${cases[*]}; do __bench_load \$c; done
+typeset -g __bench_case=completion
 
-# The floor: one run of the do-nothing program, then the same lines.
+# The floor: one run of the do-nothing program, then the same lines, or
+# file names when there are none.
 _bench_floor() {
   local out
   out=\$(exec ${(q)noop} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
-  local -a c=(\"\${(@)\${(@P)__bench_lines}//\$'\\t'/:}\")
-  _describe completions c || $floor_files
+  case \${__bench_floor_of[\$__bench_case]} in
+    describe) _describe completions __bench_c_\$__bench_case ;;
+    display) compadd -l -d __bench_d_\$__bench_case -a __bench_v_\$__bench_case ;;
+    values) compadd -a __bench_v_\$__bench_case ;;
+  esac || $floor_files
 }
 compdef _bench_floor vofloor
 
@@ -91,7 +125,8 @@ __bench_run() {
       order=(${whiches[*]})
       (( r % 2 )) && order=(\${(Oa)order})
       for w in \$order; do
-        __bench_lines=__bench_lines_\$c
+        __bench_case=\$c
+        export VO_BENCH_ANSWER=${(q)work}/answer-\$c.txt
         BUFFER=\${__bench_line_of[\$c/\$w]}
         CURSOR=\${#BUFFER}"
   (( counting )) && print -r -- "        [[ -e ${(q)work}/mark-begin-\$c-\$w ]]"
@@ -102,7 +137,7 @@ __bench_run() {
   print -r -- "        print -r -- \"\$r \$c \$w \$(( (t1 - t0) * 1000 ))\" >> ${(q)work}/times
         # A small completion, not timed, so that the next press does not
         # pay for freeing the matches of this one.
-        __bench_lines=__bench_lines_completion
+        __bench_case=completion
         BUFFER='vofloor completion '
         CURSOR=\${#BUFFER}
         zle complete-word
@@ -146,7 +181,7 @@ typeset -A procs
 if whence strace > /dev/null; then
   run_shell 1
   local -F deadline=$(( EPOCHREALTIME + 10 ))
-  until [[ $(<$work/trace) == *mark-end-answer-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
+  until [[ $(<$work/trace) == *mark-end-viadescribe-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
   trace=("${(@f)$(<$work/trace)}")
   for c in $cases; do
     for w in $whiches; do
@@ -173,7 +208,10 @@ median() {
 }
 typeset -A t
 while read -r r c w ms; do t[$r/$c/$w]=$ms; done < $work/times
-typeset -A label=(completion 'vo completion ⇥' root 'vo ⇥' answer '10000 candidates with descriptions')
+typeset -A label=(completion 'vo completion ⇥' one 'vo completion z⇥ (one candidate)' root 'vo ⇥'
+  described '10000 candidates, descriptions (many shared)' plain '10000 candidates, no descriptions'
+  distinct '10000 candidates, descriptions (each its own)'
+  viadescribe '10000 candidates, descriptions (each its own), floor _describe')
 for which in ours ${${before:+before}:-}; do
   for c in $cases; do
     mine=() floor=() ratios=()

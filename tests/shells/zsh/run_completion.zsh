@@ -132,6 +132,25 @@ bindkey '^T' __zt_readout"
       # baseline of the shell state is taken.
       print -r -- "_zt_other() { local -a c=(a:b c:d); _describe x c; _arguments '*:f:_files -/' }
 compdef _zt_other ztother"
+      # ^X^L puts the line in $work/long-line into the buffer and
+      # completes, as a paste and TAB would (zle on a dumb terminal redraws
+      # a typed line once per key, which takes minutes at that length).
+      print -r -- "__zt_long() { BUFFER=\$(<${(q)work}/long-line); CURSOR=\${#BUFFER}; zle complete-word }
+zle -N __zt_long
+bindkey '^X^L' __zt_long"
+      # ztref: the same answer handed to _describe as plainly as can be,
+      # the reference for how zsh lists the candidates of vo.
+      print -r -- "_ztref() {
+  local -a lines=(\"\${(@f)\$(<${(q)reply_file})}\") c opts order
+  local d=\${lines[-1]#:} p
+  lines=(\"\${(@)lines[1,-2]}\")
+  c=(\"\${(@)\${(@)\${(@)lines//\\\\/\\\\\\\\}//:/\\\\:}/\$'\\t'/:}\")
+  (( d & 2 )) && opts+=(-S '')
+  (( d & 32 )) && order=(-V)
+  if [[ \${words[CURRENT]} == *-*=* ]]; then p=\${words[CURRENT]%=*}=; opts+=(-P \"-\${p#*-}\"); fi
+  _describe \"\${(@)order}\" completions c \"\${(@)opts}\"
+}
+compdef _ztref ztref"
       # Any change of folder would show in this log.
       print -r -- "chpwd() { print -r -- \$PWD >> ${(q)chpwd_log} }
 chpwd_functions+=(chpwd)"
@@ -220,7 +239,7 @@ case_start() {
   case_name=$1
   reply=
   keys=
-  unset want_buf want_list want_args want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
+  unset want_buf want_list want_raw_list want_args want_marker want_run want_status want_log want_nolog want_logfile want_dirs want_whence want_state
   case_failed=0
 }
 
@@ -262,15 +281,23 @@ run_case() {
   # again; whatever stands between them is the listing.
   local -a lines=("${(@f)${before//$'\r'/}}") got_list=()
   local line
+  last_raw_list=()
   for line in "${(@)lines[2,-2]}"; do
+    last_raw_list+=("${line%%[[:blank:]]#}")
     line=${${line%%[[:blank:]]#}//[[:blank:]]##/ }
     got_list+=("$line")
   done
+  (( ${+want_raw_list} )) && [[ ${(j:\n:)last_raw_list} != ${(j:\n:)want_raw_list} ]] &&
+    fail "listing, blank for blank" "want:" "  ${(@)^${(@qq)want_raw_list}}" "got:" "  ${(@)^${(@qq)last_raw_list}}"
 
   [[ $got_comps == _vo ]] ||
     fail "vo is not completed by _vo" "_comps[vo] is '$got_comps'"
   # Nothing typed or answered may run, change folder or print an error.
-  [[ -e $marker ]] && fail "a command ran: the marker file was created"
+  if (( ${+want_marker} )); then
+    [[ -e $marker ]] || fail "the control case did not create the marker file"
+  else
+    [[ -e $marker ]] && fail "a command ran: the marker file was created"
+  fi
   [[ -e $chpwd_log ]] && fail "the folder was changed" "$(<$chpwd_log)"
   [[ $before == *(bad math|parse error|not found|Is a directory|No such file|denied|bad pattern)* ]] &&
     fail "an error reached the terminal" "${(q+)before}"
@@ -339,6 +366,7 @@ run_case() {
   if (( ${+want_whence} )) && [[ $got_whence != $want_whence ]]; then
     fail "whence -v _vo" "want: $want_whence" "got:  $got_whence"
   fi
+  last_list=("${(@)got_list}") last_buf=$got_buf
   if (( case_failed )) && [[ ${ZT_VERBOSE:-} != 1 ]]; then
     print -r -- "    terminal output: ${(q+)out}"
     [[ -s $debug_log ]] && print -rl -- "    debug log:" "      ${(@)^${(@f)$(<$debug_log)}}"
@@ -415,7 +443,10 @@ session_stop
 # ---------------------------------------------------------------------------
 # The fixture, for every directive bit and active help
 
-session_start fake fake
+# Variables whose values are code, for the typed words below that would
+# evaluate them.
+hostile_vars="x='*(#qe:touch ${(q)marker}:)' e='\$(touch ${(q)marker})' n='a[\$(touch ${(q)marker})]'"
+user_rc=$hostile_vars session_start fake fake
 [[ $mode == fpath ]] && check_first_load
 take_baseline
 home_dirs="$files|$files/sub"
@@ -718,7 +749,25 @@ typeset -A inert_words=(
   'the (e) expansion flag'        "\${(e):-\\\$\\(touch $M\\)}"
   'old arithmetic'                "\$[1+1]"
   'a glob flag'                   "(#qe:'touch $M':)*"
+  'a value used as a pattern'     '$~x'
+  'a value used as a pattern ${~}' '${~x}'
+  'a value used as a name'        '${(P)n}'
+  'a value evaluated (e)'         '${(e)e}'
+  'a subscript named by a value'  '$path[n]'
+  'braced subscript'              '${path[n]}'
+  'arithmetic on a value'         '$((n))'
+  'a command path by ='           '=touch'
+  'a dynamic directory name'      '~[x]'
+  'a brace product'               'x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}x{1..9}'
+  'a range too long'              'x{1..99999999}'
+  'a recursive glob'              '/**/nosuch'
 )
+# The variables above do run code when the shell evaluates them so.
+case_start "control: the hostile variables run code when evaluated"
+keys="(setopt extended_glob; : \$~x)"$'\r'
+want_marker=1
+run_case
+
 for name word in "${(@kv)inert_words}"; do
   case_start "typed $name: inert, passed as typed"
   reply=$':4\n'
@@ -727,6 +776,18 @@ for name word in "${(@kv)inert_words}"; do
   run_case
 done
 
+# A word of 16,000 characters is not expanded, and checking it takes no
+# time to speak of (the case has the usual deadline).
+long_word=
+repeat 3200 long_word+='$HOME'
+long_word+='('
+print -rn -- "vo $long_word" > $work/long-line
+case_start "typed a long word: inert, passed as typed"
+reply=$':4\n'
+keys=$'\C-x\C-l'
+want_args=(__complete $long_word)
+run_case
+
 case_start "a glob qualifier that would run code is not one"
 reply=$':4\n'
 keys="vo *(e:'touch $M':) $TAB"
@@ -734,9 +795,9 @@ run_case
 
 case_start "variables, tilde and globs are still resolved"
 reply=$':4\n'
-keys="vo \$HOME ~ \"\$HOME\"x \${HOME}y sub/*.txt $TAB"
+keys="vo \$HOME ~ \"\$HOME\"x \${HOME}y sub/*.txt {a,b}c ~+ $TAB"
 home=$work/$session_name/home
-want_args=(__complete $home $home ${home}x ${home}y sub/x.txt '')
+want_args=(__complete $home $home ${home}x ${home}y sub/x.txt ac bc $files '')
 run_case
 
 case_start "a function named like the program is called"
@@ -780,6 +841,11 @@ typeset -A directives=(
   ':'               0
   ':010'            10
   ':000000004'      4
+  $':0\r:4'        0
+  ':-4'             0
+  ':+4'             0
+  ': 4'             0
+  ':4 '             0
 )
 for line number in "${(@kv)directives}"; do
   case_start "directive line ${(q+)line}: directive $number"
@@ -787,6 +853,8 @@ for line number in "${(@kv)directives}"; do
   keys="vo $TAB"
   want_log=("directive: $number" 'Adding completion: alpha' 'Adding completion: beta')
   want_nolog=("Adding completion: ${line//M/$M}")
+  # Other bits would list files instead.
+  (( number == 0 || number == 4 )) && want_list=('alpha beta')
   run_case
 done
 
@@ -808,6 +876,8 @@ inserted=(
   '-n'
   '*.txt'
   '~root'
+  $'esc\e[31m;touch '$M
+  $'cr\rand\x01\x7f'
 )
 for value in "${inserted[@]}"; do
   case_start "inserted and run: ${(q+)value}"
@@ -844,6 +914,75 @@ reply=$'_activeHelp_ %F{red}red%f %B100%%\\n\nalpha\t%B bold %F{red}\nbeta\t%%\n
 keys="vo $TAB"
 want_list=('%F{red}red%f %B100%%\n' '--' 'alpha -- %B bold %F{red}' 'beta -- %%')
 run_case
+
+# Control characters from the answer reach the terminal in a visible form
+# only: raw, an escape sequence could retitle or recolour the terminal, and
+# a CR overwrite what was listed. (The listing is read with every CR
+# removed, so a raw CR shows as a missing ^M.)
+case_start "control characters in active help, descriptions and values are shown visibly"
+reply=$'_activeHelp_ help\e]0;title\a\rHELP\nv\e[31m1\tdesc\e[41m\x01\x7f\rDESC\nv2\rV\tsecond\0nul\nplain\e[1m\n:4\n'
+keys="vo $TAB"
+want_list=('help^[]0;title^G^MHELP' '--' 'v2^MV -- second^@nul' 'v^[[31m1 -- desc^[[41m^A^?^MDESC' 'plain^[[1m')
+run_case
+if [[ -z ${ZT_ONLY:-} || $case_name == ${~ZT_ONLY} ]]; then
+  [[ $out != *$'\e'* ]] || fail "an escape character from the answer reached the terminal" "${(q+)out}"
+fi
+
+# zsh lists the candidates of vo as it lists them when they are handed to
+# _describe (ztref): values, descriptions, the line inserted.
+described=$'alpha\tfirst letter\nbeta\tsecond letter\ngamma\tthe third one\n'
+short_long=
+for i in {1..12}; do
+  short_long+="v$i"$'\t'"the description of value $i, long enough to be cut at the edge of the screen"$'\n'
+done
+long_described=
+for i in {1..12}; do
+  long_described+="value-$i-${(l:i*3::x:)${:-}}"$'\t'"a description of the value number $i, long enough to be cut at the edge"$'\n'
+done
+typeset -a same_listing=(
+  # name | columns | answer | typed
+  "descriptions|80|${described}:4|"
+  "no descriptions|80|zeta"$'\n'"alpha"$'\n'"mid"$'\n'":4|"
+  "colons and backslashes|80|host:port"$'\t'"the address: primary"$'\n'"hostname"$'\t'"pl\\ain"$'\n'":4|host"
+  "long descriptions|80|${long_described}:4|value-"
+  "short values, long descriptions|80|${short_long}:4|v"
+  "short values, long descriptions, narrow screen|40|${short_long}:4|v"
+  "long descriptions, narrow screen|40|${long_described}:4|value-"
+  "short values, very narrow screen|20|${described}:4|"
+  "values over half the screen|30|${long_described}:4|value-"
+  "shared descriptions|80|alpha"$'\t'"same"$'\n'"beta"$'\t'"same"$'\n'"gamma"$'\t'"other"$'\n'":4|"
+  "some described|80|alpha"$'\t'"first"$'\n'"beta"$'\n'":4|"
+  "NoSpace|80|${described}:6|"
+  "NoSpace, one match|80|${described}:6|al"
+  "KeepOrder|80|zeta"$'\t'"last"$'\n'"alpha"$'\t'"first"$'\n'":36|"
+  "KeepOrder without descriptions|80|zeta"$'\n'"alpha"$'\n'":36|"
+  "behind a flag|80|${described}:4|--flag="
+  "behind a flag, one match|80|${described}:4|--flag=g"
+)
+compare_listing() {
+  local entry=$1
+  local -a parts=("${(@ps:|:)entry}")
+  case_start "listed as _describe lists it: $parts[1]"
+  reply=$parts[3]
+  keys="COLUMNS=$parts[2]"$'\r'"ztref $parts[4]$TAB"
+  run_case
+  # (Less the line that set COLUMNS.)
+  want_ref=("${(@)last_raw_list:#$PROMPT_TEXT*}") want_ref_buf=${last_buf#ztref }
+  case_start "listed as _describe lists it: $parts[1]"
+  reply=$parts[3]
+  keys="vo $parts[4]$TAB"
+  want_raw_list=("${(@)want_ref}")
+  want_buf="vo $want_ref_buf"
+  run_case
+}
+for entry in "${same_listing[@]}"; do compare_listing $entry; done
+# A user's format for the group headers applies to both.
+zpty -w -n $session $'zstyle \':completion:*:descriptions\' format \'== %d ==\'\r'
+read_until "*$PROMPT_TEXT"
+compare_listing "descriptions, with a header format|80|${described}:4|"
+compare_listing "no descriptions, with a header format|80|zeta"$'\n'"alpha"$'\n'":4|"
+zpty -w -n $session $'zstyle -d \':completion:*:descriptions\' format; COLUMNS=80\r'
+read_until "*$PROMPT_TEXT"
 
 # ---------------------------------------------------------------------------
 # File-extension filters reach _files as patterns: nothing in them runs.
@@ -933,11 +1072,13 @@ session_stop
 # were.
 
 odd=$work/odd
-mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash
+mkdir -p $odd/-1/one $odd/+1/plus $odd/--/dd $odd/-n/en $odd/-/dash $odd/=ls/eq $odd/'~'/tilde \
+  $odd/'~odd'/tname $odd/'a*'/star $odd/'$HOME'/dollar $odd/'[x]'/bracket $odd/'x(N)'/qual
 session_folder=$odd session_start odd fake
 [[ $mode == fpath ]] && check_first_load
 take_baseline
-typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/)
+typeset -A odd_dirs=(-1 one/ +1 plus/ -- dd/ -n en/ - dash/ '=ls' eq/ '~' tilde/ '~odd' tname/
+  'a*' star/ '$HOME' dollar/ '[x]' bracket/ 'x(N)' qual/)
 for dir listed in "${(@kv)odd_dirs}"; do
   case_start "FilterDirs: the directory ${(q+)dir}"
   reply="$dir"$'\n:16\n'

@@ -15,6 +15,16 @@ foreach(mode sourced fpath)
   set_tests_properties(zsh_completion_${mode} PROPERTIES TIMEOUT 120)
 endforeach()
 
+# A few cases with real keystrokes, read back from a tmux screen.
+find_program(VO_TMUX tmux)
+if(VO_TMUX)
+  add_test(NAME zsh_keystrokes
+    COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/keystrokes.zsh ${VO_TEST_BINARY} ${VO_FAKE_DIR})
+  set_tests_properties(zsh_keystrokes PROPERTIES TIMEOUT 60)
+else()
+  message(STATUS "tmux not found: zsh_keystrokes is not registered")
+endif()
+
 # One TAB press starts exactly one process, the program. Needs strace.
 find_program(VO_STRACE strace)
 if(VO_STRACE)

@@ -17,6 +17,99 @@ __@@PROGRAM@@_debug()
     fi
 }
 
+# Sets reply to what one typed word gives the program: its expansion when
+# that is plain data, else the word exactly as typed. A TAB must never run
+# anything the user typed, nor take seconds over it, so only a closed set of
+# forms is expanded, in a word of at most 4096 characters: plain and escaped
+# characters, quoted text, $name and ${name} (not an association, with no
+# subscript or modifier), a leading ~name, braces that give at most 1000
+# words, and globs that read one folder at most. Everything else, such as
+# substitutions, expansion flags, $~name, glob flags and qualifiers, holds
+# code or evaluates a value as code, a name or a pattern. The checks are
+# scans over the word, linear in its length. Called in the request's
+# subshell, whose options it changes.
+__@@PROGRAM@@_expand_word()
+{
+    local word=$1 piece name
+    reply=("${word}")
+    # Characters that no expansion touches: the word is its own expansion.
+    [[ ${word} != *[^A-Za-z0-9_./:=,+@%-]* ]] && return 0
+
+    # The forms, built from named parts.
+    local identifier='[A-Za-z_][A-Za-z0-9_]*'
+    local parameter="[\$](${identifier}|[{]${identifier}[}])"
+    local singleQuoted="'[^']*'"
+    local doubleQuoted="\"([^\"\\\$\`]|\\\\.|${parameter})*\""
+    local escaped='\\.'
+    local plain="[^][(){}<>|&;\`\$\\'\"*?[:space:]]"
+    local wildcard='[][*?]' brace='[{},]'
+    local safeWord="^(${plain}|${wildcard}|${brace}|${escaped}|${singleQuoted}|${doubleQuoted}|${parameter})*\$"
+    # A subscript or a modifier after a parameter evaluates text.
+    local parameterSuffix="[\$](${identifier}|[{]${identifier}[}])[[]|[\$]${identifier}:"
+    local tildePrefix='^~[A-Za-z0-9_.+-]*(/|$)'
+
+    # Expanding a word takes time quadratic in its length.
+    (( ${#word} <= 4096 )) || return 0
+    [[ ${word} =~ ${safeWord} ]] || return 0
+    [[ ${word} =~ ${parameterSuffix} ]] && return 0
+    [[ ${word} == '~'* && ! ${word} =~ ${tildePrefix} ]] && return 0
+    # An association may compute its values, for example from files.
+    if [[ ${word} == *'$'* ]]; then
+        for piece in "${(@)${(@s:$:)word}[2,-1]}"; do
+            name=${piece#\{}
+            name=${name%%[^A-Za-z0-9_]*}
+            [[ -n ${name} && ${(tP)name} == association* ]] && return 0
+        done
+    fi
+    # A recursive glob, or wildcards in more than one folder of a path,
+    # would read any number of folders.
+    if [[ ${word} == *[*?[]* ]]; then
+        [[ ${word} == *'**'* ]] && return 0
+        (( ${#${(@M)${(@s:/:)word}:#*[*?[]*}} > 1 )) && return 0
+    fi
+    [[ ${word} == *'{'* ]] && ! __@@PROGRAM@@_braces_are_small "${word}" && return 0
+
+    # A glob that matches nothing goes as typed.
+    setopt no_extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays \
+        no_rc_expand_param no_brace_ccl no_equals no_magic_equal_subst no_null_glob nomatch
+    eval "reply=( ${word} )" 2>/dev/null || reply=("${word}")
+}
+
+# Succeeds when the brace groups of a word expand to at most 1000 words in
+# all. Braces inside quotes count as well, and a nested or unbalanced group
+# fails: both only make a word go as typed.
+__@@PROGRAM@@_braces_are_small()
+{
+    local word=$1 group first last step
+    local -i total=1 size
+    local number='-?[0-9]{1,6}'
+    local numberRange="^(${number})[.][.](${number})([.][.](${number}))?\$"
+    # (A closing brace cannot be written inside the split flag.)
+    local closing='}'
+    local -a opened=("${(@s.{.)word}") closed=("${(@ps.$closing.)word}")
+    (( ${#opened} == ${#closed} )) || return 1
+    for group in "${(@)opened[2,-1]}"; do
+        [[ ${group} == *'}'* ]] || return 1
+        group=${group%%\}*}
+        if [[ ${group} =~ ${numberRange} ]]; then
+            first=${match[1]} last=${match[2]} step=${match[4]:-1}
+            (( step = step < 0 ? -step : step, step = step ? step : 1 ))
+            (( size = (last > first ? last - first : first - last) / step + 1 ))
+        elif [[ ${group} == ?..? ]]; then
+            (( size = #group[1] - #group[4], size = (size < 0 ? -size : size) + 1 ))
+        elif [[ ${group} == *..* ]]; then
+            # A range of numbers too long to count.
+            return 1
+        else
+            size=${#${(@s:,:)group}}
+        fi
+        (( (total *= size) <= 1000 )) || return 1
+    done
+}
+
+# The steps of one TAB press, each a function below: build the request, run
+# it, read the answer, apply the directive, present the candidates. They
+# share the locals of _@@PROGRAM@@.
 _@@PROGRAM@@()
 {
     # The options of any completion function, whatever the options (or the
@@ -31,12 +124,12 @@ _@@PROGRAM@@()
     local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
-    local lastParam lastChar requestComp out directive comp lastLine filter subdir
-    local -a completions candidates longValues flagPrefix noSpace keepOrder filters listDirs
-    # Set by the (#m) pattern flag below.
+    local lastParam lastChar requestComp out directive comp
+    local -a typedWords candidates helpTexts flagPrefix noSpace keepOrder fields
+    local -i valueWidth=0
+    # Set by the (#m) pattern flag.
     local MATCH MBEGIN MEND
     local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
-    local hasActiveHelp=0
     # Logging costs a function call per line; skip them all when it is off.
     local debug=${BASH_COMP_DEBUG_FILE:+1}
     local tab=$'\t'
@@ -44,13 +137,21 @@ _@@PROGRAM@@()
     (( debug )) && __@@PROGRAM@@_debug $'\n========= starting completion logic =========='
     (( debug )) && __@@PROGRAM@@_debug "CURRENT: ${CURRENT}, words[*]: ${words[*]}"
 
-    # Only the words up to the cursor count: the user may have moved the
-    # cursor back into the line. An empty current word stays as an empty
-    # last element.
-    words=("${(@)words[1,CURRENT]}")
-    (( debug )) && __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    __@@PROGRAM@@_build_request
+    __@@PROGRAM@@_run_request
+    __@@PROGRAM@@_read_answer
+    __@@PROGRAM@@_apply_directive || return 0
+    __@@PROGRAM@@_present_candidates
+}
 
-    lastParam=${words[-1]}
+# Only the words up to the cursor count: the user may have moved the cursor
+# back into the line. An empty current word stays as an empty last element.
+__@@PROGRAM@@_build_request()
+{
+    typedWords=("${(@)words[1,CURRENT]}")
+    (( debug )) && __@@PROGRAM@@_debug "Truncated words[*]: ${typedWords[*]},"
+
+    lastParam=${typedWords[-1]}
     lastChar=${lastParam[-1]}
     (( debug )) && __@@PROGRAM@@_debug "lastParam: ${lastParam}, lastChar: ${lastChar}"
 
@@ -62,46 +163,32 @@ _@@PROGRAM@@()
         flagPrefix=(-P "-${comp#*-}")
     fi
 
-    # The first word is used as typed, so an alias or a path to the program
-    # works as well.
-    requestComp="${words[1]} @@REQUEST_COMMAND@@ ${words[2,-1]}"
+    # The request as the log shows it. The first word is used as typed, so
+    # an alias or a path to the program works as well.
+    requestComp="${typedWords[1]} @@REQUEST_COMMAND@@ ${typedWords[2,-1]}"
     if [[ -z ${lastChar} ]]; then
         # The last word is complete: ask about a new, empty word.
         (( debug )) && __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp="${requestComp} \"\""
     fi
-
     (( debug )) && __@@PROGRAM@@_debug "About to call: eval ${requestComp}"
+}
 
-    # The shell resolves quotes, variables and globs in each typed word, as
-    # on a command line, but a TAB must never run anything the user typed: a
-    # word holding a command or process substitution, or a form that can
-    # evaluate text as code (arithmetic subscripts, expansion flags, nested
-    # expansions, glob flags, dynamic directory names), goes to the program
-    # exactly as typed. Glob qualifiers, which can run code, are switched off.
-    # Nor is a word that the lexer would not read as one word. All of it
-    # happens in the subshell that then becomes the program, so nothing
-    # leaks into the user's shell and only one process is started. (No
-    # quote characters in comments inside the substitution: zsh reads them.)
+# Each typed word goes to the program as the shell would expand it, but
+# only when its expansion is plain data (see __@@PROGRAM@@_expand_word). It
+# all happens in the subshell that then becomes the program, so nothing
+# leaks into the user's shell and only one process is started.
+__@@PROGRAM@@_run_request()
+{
+    # (No quote characters in comments inside the substitution: zsh reads
+    # them.)
     out=$(
-        setopt extended_glob no_bare_glob_qual no_glob_subst no_sh_word_split no_ksh_arrays
         local word first=1
-        local -a request evaluated tokens
-        for word in "${(@)words}"; do
+        local -a request reply
+        for word in "${(@)typedWords}"; do
             [[ -z ${word} ]] && continue
-            tokens=(${(z)word})
-            if (( ${#tokens} != 1 )) ||
-                [[ ${word} == *[\`]* || ${word} == *\$[\(\[]* || ${word} == *[\<\>=]\(* ||
-                ${word} == *\(\#* || ${word} == *\~\[* ||
-                ${word} == *\$[[:IDENT:]\*@\#\?\!\$-]#\[* ||
-                ${word} == *\$\{[[:IDENT:]]##\}\[* ||
-                ${word//\$\{[[:IDENT:]]##\}/} == *\$\{* ]]; then
-                request+=("${word}")
-            elif eval "evaluated=( ${word} )" 2>/dev/null; then
-                request+=("${(@)evaluated}")
-            else
-                request+=("${word}")
-            fi
+            __@@PROGRAM@@_expand_word "${word}"
+            request+=("${(@)reply}")
             if (( first )); then
                 first=0
                 request+=(@@REQUEST_COMMAND@@)
@@ -117,8 +204,17 @@ _@@PROGRAM@@()
         fi
     )
     (( debug )) && __@@PROGRAM@@_debug "completion output: ${out}"
+}
 
-    lastLine=${out##*$'\n'}
+# Sets directive, and candidates and helpTexts from the other lines. Lines
+# are split at line feeds only: a CR is part of its line.
+__@@PROGRAM@@_read_answer()
+{
+    # Non-empty lines, in the answer's order (unquoted, the split drops the
+    # empty ones); the last is the directive line. Scans over the whole
+    # answer are few, as it can be long.
+    candidates=(${(f)out})
+    local lastLine=${candidates[-1]-}
     (( debug )) && __@@PROGRAM@@_debug "last line: ${lastLine}"
 
     if [[ ${lastLine} == :* ]]; then
@@ -130,163 +226,272 @@ _@@PROGRAM@@()
         else
             directive=0
         fi
-        # Drop the directive line and the newline in front of it (by length:
-        # a suffix pattern takes quadratic time on a long answer).
-        out=${out[1,-$(( ${#lastLine} + 2 ))]}
+        candidates[-1]=()
+        # For the log, the answer without its directive line and the newline
+        # in front of it (by length: a suffix pattern takes quadratic time).
+        (( debug )) && out=${out[1,-$(( ${#lastLine} + 2 ))]}
     else
         (( debug )) && __@@PROGRAM@@_debug "No directive found.  Setting do default"
         directive=0
     fi
-
     (( debug )) && __@@PROGRAM@@_debug "directive: ${directive}"
     (( debug )) && __@@PROGRAM@@_debug "completions: ${out}"
     (( debug )) && __@@PROGRAM@@_debug "flagPrefix: ${flagPrefix[*]}"
 
+    if (( ${candidates[(I)${activeHelpMarker}*]} )); then
+        helpTexts=("${(@M)candidates:#${activeHelpMarker}*}")
+        candidates=("${(@)candidates:#${activeHelpMarker}*}")
+    fi
+}
+
+# Fails on DirectiveError; sets noSpace and keepOrder, which act on the
+# candidates only, not on file or folder names.
+__@@PROGRAM@@_apply_directive()
+{
     if (( directive & directiveError )); then
         (( debug )) && __@@PROGRAM@@_debug "Completion received error. Ignoring completions."
-        return 0
+        return 1
     fi
-
-    # Non-empty lines, in the answer's order. The passes over all lines
-    # below are made only when some line needs them: answers can be long.
-    # (Unquoted, the split drops the empty ones.)
-    candidates=(${(f)out})
-    local -i helpIndex=${candidates[(I)${activeHelpMarker}*]}
-
-    # Active help is shown as it is: compadd -x would expand prompt escapes,
-    # so every "%" is doubled.
-    if (( debug || helpIndex )); then
-        for comp in "${(@)candidates}"; do
-            if [[ ${comp[1,${#activeHelpMarker}]} == "${activeHelpMarker}" ]]; then
-                (( debug )) && __@@PROGRAM@@_debug "ActiveHelp found: $comp"
-                comp=${comp[${#activeHelpMarker}+1,-1]}
-                if [[ -n ${comp} ]]; then
-                    compadd -x "${comp//\%/%%}"
-                    (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
-                    hasActiveHelp=1
-                fi
-            else
-                comp=${${${comp//\\/\\\\}//:/\\:}//$tab/:}
-                (( debug )) && __@@PROGRAM@@_debug "Adding completion: ${comp}"
-            fi
-        done
-    fi
-    (( helpIndex )) && candidates=("${(@)candidates:#${activeHelpMarker}*}")
-
-    # _describe crashes zsh 5.9 on values of a few thousand characters, so
-    # longer values are added directly, without their descriptions.
-    if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
-        for comp in "${(@)candidates}"; do
-            if (( ${#${comp%%$tab*}} > 4096 )); then
-                longValues+=("${comp%%$tab*}")
-            else
-                completions+=("${comp}")
-            fi
-        done
-        candidates=("${(@)completions}")
-    fi
-
-    # _describe takes "value:description": a backslash or a colon inside
-    # either part must be escaped, and the tab before the description
-    # becomes the separating colon.
-    completions=("${(@)candidates}")
-    if [[ ${out} == *[\\:]* ]]; then
-        completions=("${(@)${(@)completions//\\/\\\\}//:/\\:}")
-    fi
-    completions=("${(@)completions//$tab/:}")
-
-    # Separate the help texts from what follows them: candidates, or the
-    # file names that zsh may still offer.
-    if (( hasActiveHelp )); then
-        if (( ${#completions} )) || ! (( directive & directiveNoFileComp )); then
-            (( debug )) && __@@PROGRAM@@_debug "Adding activeHelp delimiter"
-            compadd -x "--"
-            hasActiveHelp=0
-        fi
-    fi
-
     if (( directive & directiveNoSpace )); then
         (( debug )) && __@@PROGRAM@@_debug "Activating nospace."
         noSpace=(-S '')
     fi
-
     if (( directive & directiveKeepOrder )); then
         (( debug )) && __@@PROGRAM@@_debug "Activating keep order."
         keepOrder=(-V)
     fi
+    return 0
+}
 
-    # _arguments evaluates its action, so everything taken from the line or
-    # the answer is quoted into it.
-    if (( directive & directiveFilterFileExt )); then
-        # The candidates are extensions; _files wants glob patterns, which it
-        # splits at blanks, evaluates, and reads a final group of as glob
-        # qualifiers (which can run code). So an extension is matched
-        # literally; a pattern keeps its wildcards and alternatives, but a
-        # group without alternatives and every "#" are matched literally.
-        # A character matched literally is written as an escaped bracket
-        # expression, which survives the evaluation and is never a group;
-        # a blank, which _files splits at even when escaped, matches any
-        # blank.
-        for filter in "${(@)candidates%%$tab*}"; do
-            if [[ ${filter[1]} != '*' ]]; then
-                filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
-            else
-                if [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
-                    filter=${filter//(#m)[\#\(\)]/[\\${MATCH}]}
-                fi
-                filter=${filter//(#m)[^[:alnum:]_.\/*?|()~^#<>!\[\]\\-]/[\\${MATCH}]}
-            fi
-            # _files splits its patterns at blanks, even escaped ones.
-            filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
+# Active help first, then file names by extension, folder names, or the
+# candidates, falling back to file names where the directive allows. Its
+# status is that of the completion.
+__@@PROGRAM@@_present_candidates()
+{
+    if (( debug )); then
+        for comp in "${(@)helpTexts}"; do
+            __@@PROGRAM@@_debug "ActiveHelp found: $comp"
         done
-        filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
-        (( debug )) && __@@PROGRAM@@_debug "File filtering command: ${filter}"
-        # A malformed pattern must not print errors on the terminal.
-        _arguments "*:filename:${filter}" 2>/dev/null
-    elif (( directive & directiveFilterDirs )); then
-        # Directories only; a candidate names the directory to list. It is
-        # listed from where the shell stands, which never changes folder.
-        subdir=${candidates[1]%%$tab*}
-        if [[ -n ${subdir} ]]; then
-            (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
-            [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
-        else
-            (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
-        fi
-        if (( ${#listDirs} )); then
-            _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
-        else
-            _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
-        fi
-    else
-        (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
-        # Only completions is needed from here on; a long answer need not
-        # be carried through _describe twice over.
-        out= candidates=()
-        if (( ${#longValues} )) &&
-            compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}"; then
-            (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
-            _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"
-            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
-            return 0
-        elif _describe "${(@)keepOrder}" "completions" completions "${(@)flagPrefix}" "${(@)noSpace}"; then
-            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
-            return 0
-        else
-            (( debug )) && __@@PROGRAM@@_debug "_describe did not find completions."
-            (( debug )) && __@@PROGRAM@@_debug "Checking if we should do file completion."
-            if (( directive & directiveNoFileComp )); then
-                (( debug )) && __@@PROGRAM@@_debug "deactivating file completion"
-                # A failure lets zsh go on with its other ways of matching,
-                # such as matching inside words.
-                return 1
-            else
-                (( debug )) && __@@PROGRAM@@_debug "Activating file completion"
-                # Last command: its status is the function's.
-                _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
-            fi
-        fi
+        for comp in "${(@)candidates}"; do
+            __@@PROGRAM@@_debug "Adding completion: ${${${comp//\\/\\\\}//:/\\:}/$tab/:}"
+        done
     fi
+    __@@PROGRAM@@_show_active_help
+    if (( directive & directiveFilterFileExt )); then
+        __@@PROGRAM@@_complete_file_extensions
+    elif (( directive & directiveFilterDirs )); then
+        __@@PROGRAM@@_complete_folders
+    else
+        # (The log names this step after _describe, whichever way the
+        # matches go in.)
+        (( debug )) && __@@PROGRAM@@_debug "Calling _describe"
+        if __@@PROGRAM@@_add_candidates; then
+            (( debug )) && __@@PROGRAM@@_debug "_describe found some completions"
+            return 0
+        fi
+        (( debug )) && __@@PROGRAM@@_debug "_describe did not find completions."
+        (( debug )) && __@@PROGRAM@@_debug "Checking if we should do file completion."
+        if (( directive & directiveNoFileComp )); then
+            (( debug )) && __@@PROGRAM@@_debug "deactivating file completion"
+            # A failure lets zsh go on with its other ways of matching, such
+            # as matching inside words.
+            return 1
+        fi
+        (( debug )) && __@@PROGRAM@@_debug "Activating file completion"
+        # _arguments evaluates its action, so everything taken from the line
+        # or the answer is quoted into it.
+        _arguments "*:filename:_files ${(j: :)${(@q)flagPrefix}}"
+    fi
+}
+
+# The texts are shown as they are, with control characters made visible
+# (the terminal would act on them): compadd -x would expand prompt escapes,
+# so every "%" is doubled. A "--" line separates them from what follows:
+# candidates, or the file names that zsh may still offer.
+__@@PROGRAM@@_show_active_help()
+{
+    local text shown=0
+    for text in "${(@)helpTexts}"; do
+        text=${text[${#activeHelpMarker}+1,-1]}
+        [[ -n ${text} ]] || continue
+        compadd -x "${${(V)text}//\%/%%}"
+        (( debug )) && __@@PROGRAM@@_debug "ActiveHelp will need delimiter"
+        shown=1
+    done
+    if (( shown )) && { (( ${#candidates} )) || ! (( directive & directiveNoFileComp )) }; then
+        (( debug )) && __@@PROGRAM@@_debug "Adding activeHelp delimiter"
+        compadd -x "--"
+    fi
+}
+
+# The candidates are extensions; _files wants glob patterns, which it splits
+# at blanks, evaluates, and reads a final group of as glob qualifiers (which
+# can run code). So an extension is matched literally; a pattern keeps its
+# wildcards and alternatives, but a group without alternatives and every "#"
+# are matched literally. A character matched literally is written as an
+# escaped bracket expression, which survives the evaluation and is never a
+# group; a blank, which _files splits at even when escaped, matches any
+# blank.
+__@@PROGRAM@@_complete_file_extensions()
+{
+    local filter
+    local -a filters
+    for filter in "${(@)candidates%%$tab*}"; do
+        if [[ ${filter[1]} != '*' ]]; then
+            filter="*.${filter//(#m)[^[:alnum:]_.\/-]/[\\${MATCH}]}"
+        else
+            if [[ ${filter} == *[\#]* || ${filter} == *\([^\|\)]#\)* ]]; then
+                filter=${filter//(#m)[\#\(\)]/[\\${MATCH}]}
+            fi
+            filter=${filter//(#m)[^[:alnum:]_.\/*?|()~^#<>!\[\]\\-]/[\\${MATCH}]}
+        fi
+        filters+=(-g "${filter//\[\\ \]/[[:blank:]]}")
+    done
+    filter="_files ${(j: :)${(@q)filters}} ${(j: :)${(@q)flagPrefix}}"
+    (( debug )) && __@@PROGRAM@@_debug "File filtering command: ${filter}"
+    # A malformed pattern must not print errors on the terminal.
+    _arguments "*:filename:${filter}" 2>/dev/null
+}
+
+# Directories only; a candidate names the directory to list. It is listed
+# from where the shell stands, which never changes folder.
+__@@PROGRAM@@_complete_folders()
+{
+    local subdir=${candidates[1]%%$tab*}
+    local -a listDirs
+    if [[ -n ${subdir} ]]; then
+        (( debug )) && __@@PROGRAM@@_debug "Listing directories in $subdir"
+        # _files expands a leading "=" of the folder it lists in; behind the
+        # current folder the name is data.
+        [[ ${subdir} == /* ]] || subdir=${PWD%/}/${subdir}
+        [[ -d ${subdir} && -x ${subdir} ]] && listDirs=("${subdir}")
+    else
+        (( debug )) && __@@PROGRAM@@_debug "Listing directories in ."
+    fi
+    if (( ${#listDirs} )); then
+        _arguments "*:dirname:_files -/ -W listDirs ${(j: :)${(@q)flagPrefix}}"
+    else
+        _arguments "*:dirname:_files -/ ${(j: :)${(@q)flagPrefix}}"
+    fi
+}
+
+# Adds the candidates as matches; fails when none matches the word. zsh
+# lists them as _describe lays them out. Where that listing is known to be
+# the same, the matches are added directly: a TAB over 10,000 candidates
+# with a description each then takes 0.25 of the time that _describe
+# takes, and without descriptions 0.5 of it (bench/tab-zsh.sh, the rows
+# "floor _describe" and "no descriptions" against "before").
+__@@PROGRAM@@_add_candidates()
+{
+    local -i added=1
+    local -a longValues
+    # _describe crashes zsh 5.9 on values of a few thousand characters, so
+    # longer values are added directly, without their descriptions.
+    if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
+        local -a shorter
+        for comp in "${(@)candidates}"; do
+            if (( ${#${comp%%$tab*}} > 4096 )); then
+                longValues+=("${comp%%$tab*}")
+            else
+                shorter+=("${comp}")
+            fi
+        done
+        candidates=("${(@)shorter}")
+        compadd "${(@)flagPrefix}" "${(@)noSpace}" -- "${(@)longValues}" && added=0
+        (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
+    fi
+    (( ${#candidates} )) || return added
+    if __@@PROGRAM@@_can_add_directly; then
+        __@@PROGRAM@@_add_directly && added=0
+    else
+        __@@PROGRAM@@_add_with_describe && added=0
+    fi
+    return added
+}
+
+# _describe takes "value:description": a backslash or a colon inside either
+# part must be escaped, and the first tab, before the description, becomes
+# the separating colon. zsh lists display texts as they are, so control
+# characters in them are made visible; the values to insert are then given
+# apart.
+__@@PROGRAM@@_add_with_describe()
+{
+    local -a completions=("${(@)candidates}") insertValues
+    candidates=()
+    if (( ${completions[(I)*[\\:]*]} )); then
+        completions=("${(@)${(@)completions//\\/\\\\}//:/\\:}")
+    fi
+    if (( ${completions[(I)*[^[:print:]$tab]*]} )); then
+        insertValues=("${(@)completions%%$tab*}")
+        completions=("${(@V)completions/$tab/:}")
+    else
+        completions=("${(@)completions/$tab/:}")
+    fi
+    _describe "${(@)keepOrder}" "completions" completions ${insertValues:+insertValues} "${(@)flagPrefix}" "${(@)noSpace}"
+}
+
+# Succeeds when _describe would list the candidates one to a line, or all
+# on one listing without descriptions, in a layout that
+# __@@PROGRAM@@_add_directly copies: no candidate has a description, or
+# each has one of its own; printable ASCII only, so that a character is a
+# column; values no wider than half the screen; and none of the user's
+# styles for that layout set. Sets fields, the values and descriptions in
+# turn, and valueWidth, where there are descriptions.
+__@@PROGRAM@@_can_add_directly()
+{
+    # (out still holds the whole answer: one scan of it is the fastest.)
+    [[ ${out} =~ "[^ -~${tab}"$'\n'"]" ]] && return 1
+    local style
+    zstyle -T ":completion:${curcontext}:values" verbose || return 1
+    zstyle -s ":completion:${curcontext}:values" list-separator style && return 1
+    zstyle -s ":completion:${curcontext}:values" max-matches-width style && return 1
+    (( ${candidates[(I)*${tab}*]} )) || return 0
+    # One tab in every line, and no two values or descriptions the same
+    # (stricter than need be, and one pass fewer).
+    (( ${candidates[(I)([^${tab}]#|*${tab}*${tab}*)]} )) && return 1
+    fields=("${(@ps:\t:)candidates}")
+    (( ${#${(@u)fields}} == ${#fields} && ${#${(@M)fields:#}} == 0 )) || return 1
+    # The longest value, by halving: each step is one scan of the list.
+    local -i low=0 high=$(( COLUMNS / 2 + 1 )) middle
+    while (( low < high )); do
+        (( middle = (low + high + 1) / 2 ))
+        if (( ${candidates[(I)${~${(l:middle::?:)${:-}}}*$tab*]} )); then
+            low=middle
+        else
+            high=middle-1
+        fi
+    done
+    (( low <= COLUMNS / 2 && low + 2 + 3 <= COLUMNS - 4 )) || return 1
+    valueWidth=$(( low + 2 ))
+}
+
+# The matches as _describe adds them: in a label's group, with
+# "value<blanks>-- description" display texts cut to the screen's width
+# less four, one to a line.
+__@@PROGRAM@@_add_directly()
+{
+    local -a expl values lines shown=(-d values)
+    local -i added=1
+    local text
+    if (( valueWidth )); then
+        # (No field is empty, so the unquoted split loses none.)
+        printf -v text '%s\n%.0s' "${(@)fields}"
+        values=(${(f)text})
+        printf -v text "%-${valueWidth}s-- %.$(( COLUMNS - 4 - valueWidth - 3 ))s\n" "${(@)fields}"
+        lines=(${(f)text})
+        shown=(-l -d lines)
+    else
+        values=("${(@)candidates}")
+    fi
+    candidates=() fields=()
+    _tags values
+    while _tags; do
+        while _next_label "${(@)keepOrder}" values expl completions; do
+            compadd "${(@)expl}" "${(@)shown}" "${(@)flagPrefix}" "${(@)noSpace}" -a values && added=0
+        done
+        (( added )) || break
+    done
+    return added
 }
 
 # Loaded from fpath, this file runs as the body of _@@PROGRAM@@: answer the first completion now

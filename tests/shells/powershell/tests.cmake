@@ -61,10 +61,12 @@ function(vo_add_powershell_tests PWSH SUFFIX)
       list(APPEND names powershell_nimbus_keys${SUFFIX})
     endif()
   endif()
+  # pwsh starts slowly on a loaded machine: the limit is there to catch a
+  # hang, well above a busy run's time.
   set_tests_properties(${names} PROPERTIES
     ENVIRONMENT "POWERSHELL_TELEMETRY_OPTOUT=1;POWERSHELL_UPDATECHECK=Off"
     LABELS "shell;powershell"
-    TIMEOUT 120)
+    TIMEOUT 300)
 endfunction()
 
 vo_add_powershell_tests(${VO_PWSH} "")

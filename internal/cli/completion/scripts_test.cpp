@@ -141,7 +141,7 @@ TEST(RenderScriptTest, ProgramAndVariableSafeNamesLandWhereEachShellNeedsThem) {
        .absent = {"__my-tool", "__my_tool:"}},
       {.shell = "powershell",
        .present = {"function __my-tool:v2.1_debug", "filter __my-tool:v2.1_escapeStringWithSpecialChars",
-                   "${env:MY_TOOL_V2_1_ACTIVE_HELP}=0",
+                   "${env:MY_TOOL_V2_1_ACTIVE_HELP} = '0'", "$Start.Environment['MY_TOOL_V2_1_ACTIVE_HELP'] = '0'",
                    "Register-ArgumentCompleter -CommandName 'my-tool:v2.1' -ScriptBlock "
                    "${__my_tool_v2.1CompleterBlock}\n"},
        .absent = {"${__my-tool", "${__my_tool:"}},

@@ -41,7 +41,10 @@ fi
 
 vo=$build/vo
 noop=$build/bench/noop-cpp
-cmake --build "$build" --target vo vo_bench_noop_cpp >/dev/null
+cmake --build "$build" --target vo nimbus vo_bench_noop_cpp vo_bench_commands_0 vo_bench_commands_50 >/dev/null
+# Static constructors run before main and would count in every run.
+bash "$bench/check-static-init.sh" "$vo" "$build/examples/nimbus/nimbus" "$build/bench/commands-0" \
+    "$build/bench/commands-50"
 work=$(mktemp -d)
 if [[ -n ${VO_INSTRUCTIONS_VERBOSE-} ]]; then
     echo "check-instructions: callgrind profiles are kept in $work"

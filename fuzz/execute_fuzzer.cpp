@@ -90,7 +90,7 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
 using TreeShape = std::vector<std::pair<const vo::cli::CommandSpec*, std::vector<vo::cli::CommandSpec*>>>;
 
 void CollectShape(const vo::cli::CommandSpec& command, TreeShape& shape) {
-  shape.emplace_back(&command, command.children);
+  shape.emplace_back(&command, std::vector<vo::cli::CommandSpec*>(command.children.begin(), command.children.end()));
   vo::cli::ForEachChild(command, [&](const vo::cli::CommandSpec& child) { CollectShape(child, shape); });
 }
 

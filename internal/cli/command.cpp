@@ -112,17 +112,39 @@ std::vector<std::string> DefinitionProblems(CommandSpec& root) {
   return problems;
 }
 
+void AttachedChildren::Append(CommandSpec& child) {
+  child.nextAttached = nullptr;
+  if (last_ == nullptr) {
+    first_ = &child;
+  } else {
+    last_->nextAttached = &child;
+  }
+  last_ = &child;
+  ++count_;
+}
+
+bool AttachedChildren::Remove(CommandSpec& child) {
+  CommandSpec* before = nullptr;
+  for (CommandSpec* at = first_; at != nullptr; before = at, at = at->nextAttached) {
+    if (at != &child) continue;
+    (before == nullptr ? first_ : before->nextAttached) = child.nextAttached;
+    if (last_ == &child) last_ = before;
+    child.nextAttached = nullptr;
+    --count_;
+    return true;
+  }
+  return false;
+}
+
 void AttachChild(CommandSpec& parent, CommandSpec& child) {
   if (&parent == &child) return;
-  parent.children.push_back(&child);
+  parent.children.Append(child);
   child.parent = &parent;
   child.flags.parent = &parent.flags;
 }
 
 void DetachChild(CommandSpec& parent, CommandSpec& child) {
-  auto position = std::find(parent.children.begin(), parent.children.end(), &child);
-  if (position == parent.children.end()) return;
-  parent.children.erase(position);
+  if (!parent.children.Remove(child)) return;
   child.parent = nullptr;
   child.flags.parent = nullptr;
 }

@@ -14,6 +14,8 @@
 // its per-run commands are gone.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +64,48 @@ struct CompletionContext {
 using Action = MaybeError (*)(CommandSpec& command, const Words& positional, RunContext& context);
 using ArgsCompleter = Completer;
 
+// The children attached for one run, in the order they were attached,
+// threaded through the children themselves: whoever attaches a command owns
+// it, and the list owns nothing.
+class AttachedChildren {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CommandSpec*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CommandSpec* const*;
+    using reference = CommandSpec*;
+    iterator() = default;
+    explicit iterator(CommandSpec* child) : child_(child) {}
+    CommandSpec* operator*() const { return child_; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    CommandSpec* child_ = nullptr;
+  };
+
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return first_ == nullptr; }
+  size_t size() const { return count_; }
+  CommandSpec* front() const { return first_; }
+  void Append(CommandSpec& child);
+  // False when `child` is not in the list.
+  bool Remove(CommandSpec& child);
+
+ private:
+  CommandSpec* first_ = nullptr;
+  CommandSpec* last_ = nullptr;
+  size_t count_ = 0;
+};
+
 struct CommandSpec {
   std::string_view use = {};
   std::span<const std::string_view> aliases = {};
@@ -77,7 +121,8 @@ struct CommandSpec {
   bool disableFlagParsing = false;
   bool disableFlagsInUseLine = false;
   std::span<CommandSpec* const> subcommands = {};  // the fixed children
-  std::vector<CommandSpec*> children = {};         // attached for one run, after the fixed ones
+  AttachedChildren children = {};                  // attached for one run, after the fixed ones
+  CommandSpec* nextAttached = nullptr;             // the next in the parent's `children`
   CommandSpec* parent = nullptr;
   std::string_view calledAs = {};  // set by the run's lookup; views one of its words
 
@@ -89,6 +134,11 @@ struct CommandSpec {
   bool Available() const;
   bool HasAvailableChild() const;
 };
+
+inline AttachedChildren::iterator& AttachedChildren::iterator::operator++() {
+  child_ = child_->nextAttached;
+  return *this;
+}
 
 // Calls visit(child) for the fixed children, then the attached ones.
 template <typename Command, typename Visit>

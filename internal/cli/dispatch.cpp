@@ -21,9 +21,13 @@ class RunScope {
  public:
   explicit RunScope(CommandSpec& root) : root_(root) {}
   ~RunScope() {
+    // The completion commands may be detached already; their help flags are
+    // freed either way.
+    ResetRunState(root_);
+    ResetRunState(completionStorage_.completion);
+    ResetRunState(requestStorage_.command);
     DetachChild(root_, completionStorage_.completion);
     DetachChild(root_, requestStorage_.command);
-    ResetRunState(root_);
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -49,7 +53,7 @@ MaybeError RunCommand(CommandSpec& command, const Words& words, RunContext& cont
   }
   if (FlagByName(command.flags, "help")->value) return HelpRequested();
   if (!command.Runnable()) return HelpRequested();
-  const Words& positional = command.disableFlagParsing ? words : command.flags.positionalWords;
+  const Words& positional = command.disableFlagParsing ? words : command.flags.positionalWords.Get();
   if (command.argsRule) {
     if (MaybeError error = command.argsRule->Check(command, positional)) return error;
   }

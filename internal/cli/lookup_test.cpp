@@ -10,7 +10,8 @@ namespace {
 TEST(CommandWordsTest, FlagWordsTakeTheNextWordDuringLookup) {
   FlagTable table;  // no flags: the help flag is not there during lookup
   FlagTable withBool;
-  DefineBoolFlag(withBool, "verbose", "v", false, "say more");
+  FlagSpec verbose;
+  DefineBoolFlag(withBool, verbose, "verbose", "v", false, "say more");
   struct Case {
     Words words;
     FlagTable* table;

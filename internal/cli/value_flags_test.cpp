@@ -78,7 +78,7 @@ TEST(ValueFlagsTest, EveryFormSetsTheValueOrFailsWithItsMessage) {
     EXPECT_EQ(flags.count.Value(), c.count);
     EXPECT_EQ(Words(flags.tag.Value().begin(), flags.tag.Value().end()), c.tags);
     EXPECT_EQ(flags.force.Value(), c.force);
-    EXPECT_EQ(flags.table.positionalWords, c.positional);
+    EXPECT_EQ(flags.table.positionalWords.Get(), c.positional);
   }
 }
 

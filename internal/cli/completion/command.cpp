@@ -40,7 +40,8 @@ void BuildShellCommands(CommandSpec& root, CompletionCommandStorage& storage, bo
     shell.argsCompleter = NoFileCandidates;
     shell.action = definition.action;
     shell.disableFlagsInUseLine = definition.disableFlagsInUseLine;
-    DefineBoolFlag(shell.flags, "no-descriptions", "", false, "disable completion descriptions");
+    DefineBoolFlag(shell.flags, storage.noDescriptionsFlags[index], "no-descriptions", "", false,
+                   "disable completion descriptions");
     AttachChild(storage.completion, shell);
   }
 }

@@ -81,6 +81,7 @@ TEST(HelpTest, UseLineKeepsAnExistingFlagsMark) {
   AttachChild(parent, child);
   AddHelpToFlags(child);
   EXPECT_TRUE(RenderUsage(child).starts_with("Usage:\n  p c [flags] x\n")) << RenderUsage(child);
+  ResetRunState(parent);
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ void AddHelpToFlags(CommandSpec& command);
 
 // Puts the table back as its definitions left it: the help flag that
 // AddHelpToFlags added is gone, every value is its default again, no flag is
-// marked changed and no positional word is kept.
+// marked changed and no positional word is kept. It frees what the run
+// allocated, so whoever parses into a table resets it before the table goes.
 void ResetFlags(FlagTable& table);
 void ResetFlag(FlagSpec& flag);
 

@@ -1,6 +1,7 @@
 #include "internal/cli/command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "internal/cli/quote.h"
 
@@ -151,11 +152,17 @@ void DetachChild(CommandSpec& parent, CommandSpec& child) {
 
 namespace {
 
+// Each name is taken once, not at every comparison of the sort.
 template <typename Pointer>
 std::vector<Pointer> SortedByName(const CommandSpec& command) {
-  std::vector<Pointer> sorted(command.subcommands.begin(), command.subcommands.end());
-  sorted.insert(sorted.end(), command.children.begin(), command.children.end());
-  std::stable_sort(sorted.begin(), sorted.end(), [](Pointer a, Pointer b) { return a->Name() < b->Name(); });
+  std::vector<std::pair<std::string_view, Pointer>> named;
+  named.reserve(ChildCount(command));
+  ForEachChild(command,
+               [&](const CommandSpec& child) { named.emplace_back(child.Name(), const_cast<Pointer>(&child)); });
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Pointer> sorted;
+  sorted.reserve(named.size());
+  for (const auto& entry : named) sorted.push_back(entry.second);
   return sorted;
 }
 
@@ -166,6 +173,14 @@ std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
 }
 
 std::vector<CommandSpec*> ChildrenByName(CommandSpec& command) { return SortedByName<CommandSpec*>(command); }
+
+void ResetLookedUp(CommandSpec& root) {
+  ResetFlags(root.flags);
+  ForEachChild(root, [](CommandSpec& child) {
+    if (!child.calledAs.empty()) ResetLookedUp(child);
+  });
+  root.calledAs = {};
+}
 
 void ResetRunState(CommandSpec& command) {
   command.calledAs = {};

@@ -127,6 +127,12 @@ struct CommandSpec {
   std::string_view calledAs = {};  // set by the run's lookup; views one of its words
 
   std::string_view Name() const;
+  // Whether `word` is the name: `use` up to its first blank. A lookup asks
+  // this of every child, and most differ in the first byte.
+  bool NameIs(std::string_view word) const {
+    if (use.size() < word.size() || (!word.empty() && use[0] != word[0])) return false;
+    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ');
+  }
   bool Runnable() const { return action != nullptr; }
   CommandSpec& Root();
   std::string Path() const;
@@ -171,5 +177,10 @@ std::vector<CommandSpec*> ChildrenByName(CommandSpec& command);
 // the positional words. Attached children stay; whoever attached a command
 // for one run detaches it.
 void ResetRunState(CommandSpec& command);
+
+// The same for what one run can have changed: `root`, and below it only the
+// commands that a lookup passed (those with calledAs set), as flag values,
+// help flags and positional words are only ever set along a lookup's path.
+void ResetLookedUp(CommandSpec& root);
 
 }  // namespace vo::cli

@@ -1,6 +1,7 @@
 #include "internal/cli/command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "internal/cli/quote.h"
 
@@ -107,6 +108,7 @@ void CollectProblems(CommandSpec& command, std::vector<std::string>& problems) {
 }  // namespace
 
 std::vector<std::string> DefinitionProblems(CommandSpec& root) {
+  LinkTree(root);  // the problems name commands by path
   std::vector<std::string> problems;
   CollectProblems(root, problems);
   return problems;
@@ -151,26 +153,19 @@ void DetachChild(CommandSpec& parent, CommandSpec& child) {
 
 namespace {
 
-// Each name is taken once, not at every comparison, and the position breaks
-// ties, so the sort is stable without the buffer that a stable sort takes.
+// Each name is taken once, not at every comparison of the sort. A stable
+// sort compares less often than std::sort with the position as a tie-break,
+// which pays for its buffer from a few dozen children up.
 template <typename Pointer>
 std::vector<Pointer> SortedByName(const CommandSpec& command) {
-  struct Entry {
-    std::string_view name;
-    size_t position;
-    Pointer child;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(ChildCount(command));
-  ForEachChild(command, [&](const CommandSpec& child) {
-    entries.push_back({child.Name(), entries.size(), const_cast<Pointer>(&child)});
-  });
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.name < b.name || (a.name == b.name && a.position < b.position);
-  });
+  std::vector<std::pair<std::string_view, Pointer>> named;
+  named.reserve(ChildCount(command));
+  ForEachChild(command,
+               [&](const CommandSpec& child) { named.emplace_back(child.Name(), const_cast<Pointer>(&child)); });
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Pointer> sorted;
-  sorted.reserve(entries.size());
-  for (const Entry& entry : entries) sorted.push_back(entry.child);
+  sorted.reserve(named.size());
+  for (const auto& entry : named) sorted.push_back(entry.second);
   return sorted;
 }
 

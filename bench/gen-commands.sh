@@ -46,7 +46,6 @@ count=$1 file=$2
     echo '}  // namespace'
     echo
     echo 'int main(int argc, char** argv) {'
-    echo '  vo::cli::LinkTree(root);'
     echo '  return vo::cli::RunProcess(root, argc, argv, environ);'
     echo '}'
 } > "$file"

@@ -193,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string_view> fields = vo::fuzz::SplitAtNul(vo::fuzz::AsText(data + 1, size - 1));
 
   vo::cli::CommandSpec& root = vo::fuzz::FuzzedTree();
+  // Runs link only their path; the checks below walk the whole tree.
+  vo::cli::LinkTree(root);
   static const std::vector<std::string> variables = SettingVariables(root);
   std::vector<std::string> environment;
   std::string_view settings[kSettingCount];

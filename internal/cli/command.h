@@ -3,8 +3,9 @@
 //
 // A program's fixed commands are constant data: constinit CommandSpecs that
 // list their fixed children in `subcommands` and their flags in
-// `flags.defined`. LinkTree sets the parent links below a root once, before
-// the first run. Commands made for one run hang in `children`.
+// `flags.defined`. A lookup sets the parent links of the commands it
+// passes; LinkTree sets them all, for whoever walks the whole tree. Commands
+// made for one run hang in `children`.
 //
 // Ownership: the tree holds views, never copies. The texts, aliases, flag
 // names, children and parents that a command points to, and the words that
@@ -155,8 +156,9 @@ void ForEachChild(Command& command, Visit visit) {
 size_t ChildCount(const CommandSpec& command);
 
 // Sets the parent links of the fixed commands below `root`, and the links
-// by which their flag tables find inherited flags. Cheap, and the same every
-// time: each program's tree function calls it.
+// by which their flag tables find inherited flags: what a lookup sets on its
+// path, for the whole tree. Runs need no call; the manual page and the
+// definition checks, which walk the whole tree, do.
 void LinkTree(CommandSpec& root);
 
 // The definition mistakes in the tree below `root`: two children with one

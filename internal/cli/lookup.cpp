@@ -103,6 +103,10 @@ LookupResult FindCommand(CommandSpec& command, Words words) {
     if (!candidate) break;
     CommandSpec* next = FindChild(*current, *candidate);
     if (next == nullptr) break;
+    // Fixed commands are linked as a lookup reaches them, so a run touches
+    // only the commands on its path.
+    next->parent = current;
+    next->flags.parent = &current->flags;
     next->calledAs = *candidate;
     RemoveCommandWord(words, current->flags, *candidate);
     current = next;

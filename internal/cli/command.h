@@ -129,10 +129,12 @@ struct CommandSpec {
 
   std::string_view Name() const;
   // Whether `word` is the name: `use` up to its first blank. A lookup asks
-  // this of every child, and most differ in the first byte.
+  // this of every child, and most differ in the first byte; only a word that
+  // begins the use line is searched for a blank, which no name holds.
   bool NameIs(std::string_view word) const {
     if (use.size() < word.size() || (!word.empty() && use[0] != word[0])) return false;
-    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ');
+    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') &&
+           word.find(' ') == std::string_view::npos;
   }
   bool Runnable() const { return action != nullptr; }
   CommandSpec& Root();

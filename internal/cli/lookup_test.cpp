@@ -76,6 +76,12 @@ TEST(FindCommandTest, FollowsNamesAndAliasesExactly) {
        .left = {"extra", "get"}},
       {.words = {"Deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"Deploy"}},
       {.words = {"depl"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"depl"}},
+      // The name ends at the first blank of the use line, which no name holds.
+      {.words = {"deploy [target]"},
+       .target = &testing::FixtureTree::root,
+       .calledAs = "",
+       .left = {"deploy [target]"}},
+      {.words = {"deploy "}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"deploy "}},
       {.words = {"-x", "deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"-x", "deploy"}},
   };
   for (Case& c : cases) {

@@ -115,6 +115,7 @@ struct BoolFlag {
     spec.defaultText = defaultValue ? "true" : "false";
     spec.noOptDefault = "true";
     spec.value = defaultValue;
+    spec.text = spec.defaultText;  // as ResetFlag leaves it
   }
   bool Value() const { return spec.value; }
 };

@@ -37,6 +37,8 @@ MaybeError ArgsRule::Check(const CommandSpec& command, const Words& positional) 
 
 std::string_view CommandSpec::Name() const { return use.substr(0, use.find(' ')); }
 
+bool CommandSpec::HasNoBlank(std::string_view word) { return word.find(' ') == std::string_view::npos; }
+
 CommandSpec& CommandSpec::Root() {
   CommandSpec* command = this;
   while (command->parent != nullptr) command = command->parent;

@@ -133,9 +133,10 @@ struct CommandSpec {
   // begins the use line is searched for a blank, which no name holds.
   bool NameIs(std::string_view word) const {
     if (use.size() < word.size() || (!word.empty() && use[0] != word[0])) return false;
-    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') &&
-           word.find(' ') == std::string_view::npos;
+    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') && HasNoBlank(word);
   }
+  // Out of line, so that the test of every child stays small enough to inline.
+  static bool HasNoBlank(std::string_view word);
   bool Runnable() const { return action != nullptr; }
   CommandSpec& Root();
   std::string Path() const;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The start-up check that can fail: counts, with callgrind, the instructions
-# of a few runs of vo and of the do-nothing C++ program of the same build,
-# and fails when vo spends more beyond that floor than bench/instruction-budget
-# allows. Instruction counts hardly move on a busy or slow machine, so this
+# of a few runs of vo, of the example program nimbus and of the do-nothing
+# C++ program of the same build, and fails when a program spends more beyond
+# that floor than bench/instruction-budget allows. Instruction counts hardly move on a busy or slow machine, so this
 # check runs in CI where wall times would not be stable.
 #
 # Usage: bench/check-instructions.sh BUILD_DIR
@@ -40,8 +40,12 @@ if ! command -v valgrind >/dev/null; then
 fi
 
 vo=$build/vo
+nimbus=$build/examples/nimbus/nimbus
 noop=$build/bench/noop-cpp
-cmake --build "$build" --target vo vo_bench_noop_cpp >/dev/null
+cmake --build "$build" --target vo nimbus vo_bench_noop_cpp vo_bench_commands_0 vo_bench_commands_50 >/dev/null
+# Static constructors run before main and would count in every run.
+bash "$bench/check-static-init.sh" "$vo" "$nimbus" "$build/bench/commands-0" \
+    "$build/bench/commands-50"
 work=$(mktemp -d)
 if [[ -n ${VO_INSTRUCTIONS_VERBOSE-} ]]; then
     echo "check-instructions: callgrind profiles are kept in $work"
@@ -88,13 +92,18 @@ failed=0
 checked=0
 while read -r budget_mode key budget; do
     [[ -n $budget_mode && $budget_mode != \#* && $budget_mode == "$mode" ]] || continue
+    program=$vo
     case $key in
         complete) words=(__complete completion ''); shown="vo __complete completion ''" ;;
         root) words=(); shown="vo" ;;
         bogus) words=(--bogus); shown="vo --bogus" ;;
+        nimbus-command) program=$nimbus words=(__complete instance ''); shown="nimbus __complete instance ''" ;;
+        nimbus-value)
+            program=$nimbus words=(__complete instance list --region '')
+            shown="nimbus __complete instance list --region ''" ;;
         *) echo "check-instructions: unknown command '$key' in $budget_file" >&2; exit 2 ;;
     esac
-    total=$(count "$key" "$vo" "${words[@]}")
+    total=$(count "$key" "$program" "${words[@]}")
     beyond=$(( total - floor ))
     checked=$(( checked + 1 ))
     if (( beyond > budget )); then
@@ -112,7 +121,7 @@ if (( checked == 0 )); then
     exit 1
 fi
 if (( failed )); then
-    echo "check-instructions: vo spends more instructions at start-up than $budget_file allows" >&2
+    echo "check-instructions: a program spends more instructions at start-up than $budget_file allows" >&2
     exit 1
 fi
 echo "check-instructions: every count is within budget"

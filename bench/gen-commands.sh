@@ -19,7 +19,7 @@ count=$1 file=$2
     echo
     echo 'using vo::cli::CommandSpec;'
     echo
-    echo 'vo::cli::MaybeError Run(CommandSpec&, const vo::cli::Words&, vo::cli::RunContext&) { return {}; }'
+    echo '[[maybe_unused]] vo::cli::MaybeError Run(CommandSpec&, const vo::cli::Words&, vo::cli::RunContext&) { return {}; }'
     for ((i = 1; i <= count; i++)); do
         echo
         echo "constinit vo::cli::BoolFlag force$i{\"force\", \"f\", false, \"do it without asking\"};"
@@ -46,7 +46,6 @@ count=$1 file=$2
     echo '}  // namespace'
     echo
     echo 'int main(int argc, char** argv) {'
-    echo '  vo::cli::LinkTree(root);'
     echo '  return vo::cli::RunProcess(root, argc, argv, environ);'
     echo '}'
 } > "$file"

@@ -2,9 +2,10 @@
 # What one more fixed command costs at start-up: counts, with callgrind, the
 # instructions of a few runs of the same program built with 0 and with 50
 # generated commands under its root (bench/gen-commands.sh), and prints the
-# difference divided by 50. Every run starts by linking the whole tree, and a
-# lookup or a listing walks the root's children, so each command costs a
-# little in every run; a listing of them all costs more.
+# difference divided by 50. A lookup or a listing walks the root's children,
+# so each command costs a little in every run; a listing of them all costs
+# more. The program with no commands leaves out the completion commands in
+# runs that do not name them, so there a part of the difference is that step.
 #
 # Usage: bench/instructions-per-command.sh BUILD_DIR
 #   BUILD_DIR  a configured build (any link mode, no sanitizers)

@@ -90,7 +90,7 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
 using TreeShape = std::vector<std::pair<const vo::cli::CommandSpec*, std::vector<vo::cli::CommandSpec*>>>;
 
 void CollectShape(const vo::cli::CommandSpec& command, TreeShape& shape) {
-  shape.emplace_back(&command, command.children);
+  shape.emplace_back(&command, std::vector<vo::cli::CommandSpec*>(command.children.begin(), command.children.end()));
   vo::cli::ForEachChild(command, [&](const vo::cli::CommandSpec& child) { CollectShape(child, shape); });
 }
 
@@ -193,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string_view> fields = vo::fuzz::SplitAtNul(vo::fuzz::AsText(data + 1, size - 1));
 
   vo::cli::CommandSpec& root = vo::fuzz::FuzzedTree();
+  // Runs link only their path; the checks below walk the whole tree.
+  vo::cli::LinkTree(root);
   static const std::vector<std::string> variables = SettingVariables(root);
   std::vector<std::string> environment;
   std::string_view settings[kSettingCount];

@@ -6,6 +6,7 @@
 // Input: the words, separated by NUL bytes. The table is parsed twice, as a
 // completion request does: first with "--" appended, then the words alone,
 // so that values left by the first parse carry into the second.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -181,7 +182,7 @@ void CheckAgainstModel(const char* parse, const std::optional<vo::cli::Error>& e
     vo::fuzz::Fail(context + "error differs",
                    vo::fuzz::Compare("got", error ? error->message : "(none)", "want", expected.value_or("(none)")));
   }
-  const Words& positional = table.positionalWords;
+  const Words& positional = table.positionalWords.Get();
   vo::fuzz::Check(positional.size() == model.positional.size(), context + "number of positional words differs");
   for (std::size_t index = 0; index < positional.size(); ++index) {
     // Positional words are the given words themselves, not copies.
@@ -214,13 +215,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vo::cli::TextFlag region{kTextName, std::string_view(&kTextShorthand, 1), kTextDefault, "usage"};
   vo::cli::FlagSpec* defined[] = {&region.spec};
   FlagTable table{.defined = defined};
+  vo::cli::FlagSpec flags[kFlagCount];
   for (std::size_t index = 0; index < kFlagCount; ++index) {
     const FixtureFlag& fixture = kFixture[index];
-    vo::cli::DefineBoolFlag(table, fixture.name, fixture.shorthand, fixture.defaultValue, "usage");
+    vo::cli::DefineBoolFlag(table, flags[index], fixture.name, fixture.shorthand, fixture.defaultValue, "usage");
   }
-  for (std::size_t index = 1; index < table.added.size(); ++index) {
-    vo::fuzz::Check(table.added[index - 1].name < table.added[index].name, "flags are not in byte order of names");
-  }
+  std::vector<std::string_view> addedNames;
+  for (const vo::cli::FlagSpec& flag : table.added) addedNames.push_back(flag.name);
+  vo::fuzz::Check(addedNames.size() == kFlagCount && std::is_sorted(addedNames.begin(), addedNames.end()),
+                  "flags are not in byte order of names");
 
   Model model;
   std::optional<std::string> expected = model.Parse(withEnd);
@@ -230,5 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expected = model.Parse(words);
   error = vo::cli::ParseFlagWords(table, words);
   CheckAgainstModel("second", error, expected, table, model);
+  vo::cli::ResetFlags(table);
   return 0;
 }

@@ -71,13 +71,15 @@ struct FixtureTree {
       .use = "internal-tool-long-name", .shortText = "Hidden", .hidden = true, .action = Succeed};
   cli::CommandSpec empty{.use = "empty", .shortText = "Neither runnable nor a parent"};
 
+  cli::FlagSpec flags[5];
+
   FixtureTree() {
-    cli::DefineBoolFlag(root.flags, "verbose", "v", false, "say more");
-    cli::DefineBoolFlag(root.flags, "quiet", "", true, "be quiet");
-    cli::DefineBoolFlag(root.flags, "secret", "s", false, "not shown");
+    cli::DefineBoolFlag(root.flags, flags[0], "verbose", "v", false, "say more");
+    cli::DefineBoolFlag(root.flags, flags[1], "quiet", "", true, "be quiet");
+    cli::DefineBoolFlag(root.flags, flags[2], "secret", "s", false, "not shown");
     cli::FlagByName(root.flags, "secret")->hidden = true;
-    cli::DefineBoolFlag(deploy.flags, "force", "f", false, "skip checks");
-    cli::DefineBoolFlag(deploy.flags, "dry-run", "", false, "only show");
+    cli::DefineBoolFlag(deploy.flags, flags[3], "force", "f", false, "skip checks");
+    cli::DefineBoolFlag(deploy.flags, flags[4], "dry-run", "", false, "only show");
     cli::AttachChild(root, deploy);
     cli::AttachChild(root, config);
     cli::AttachChild(config, configGet);
@@ -90,6 +92,8 @@ struct FixtureTree {
     return {&root, &deploy, &config, &configGet, &configSet, &secretTool, &empty};
   }
 
+  // What a test's runs or parses left behind is freed with the tree.
+  ~FixtureTree() { cli::ResetRunState(root); }
   FixtureTree(const FixtureTree&) = delete;
   FixtureTree& operator=(const FixtureTree&) = delete;
 };

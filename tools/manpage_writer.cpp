@@ -281,6 +281,9 @@ int WriteManualPage(int argc, char** argv, CommandSpec& root, DescriptionWriter 
   WriteEnvironment(page, root);
   WriteCompletion(page, root);
   WriteExitStatus(page);
+  // The help flags that Collect added are freed with the run state.
+  cli::ResetRunState(root);
+  cli::DetachChild(root, storage.completion);
   page.close();
   if (!page) {
     std::cerr << argv[0] << ": cannot write " << argv[1] << "\n";

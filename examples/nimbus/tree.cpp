@@ -60,10 +60,7 @@ constinit CommandSpec rootCmd{
     .subcommands = kCommands,
 };
 
-CommandSpec& Tree() {
-  vo::cli::LinkTree(rootCmd);
-  return rootCmd;
-}
+CommandSpec& Tree() { return rootCmd; }
 
 MaybeError Print(RunContext& context, const std::string& text) { return context.out->Write(text); }
 

@@ -22,7 +22,7 @@ extern constinit CommandSpec instanceCmd;
 extern constinit CommandSpec storageCmd;
 extern constinit CommandSpec configCmd;
 
-// The whole tree, linked and ready to run.
+// The whole tree, ready to run (a run links what its lookup passes).
 CommandSpec& Tree();
 
 // Writes `text` to the run's standard output.

@@ -1,6 +1,7 @@
 #include "internal/cli/command.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "internal/cli/quote.h"
 
@@ -35,6 +36,8 @@ MaybeError ArgsRule::Check(const CommandSpec& command, const Words& positional) 
 }
 
 std::string_view CommandSpec::Name() const { return use.substr(0, use.find(' ')); }
+
+bool CommandSpec::HasNoBlank(std::string_view word) { return word.find(' ') == std::string_view::npos; }
 
 CommandSpec& CommandSpec::Root() {
   CommandSpec* command = this;
@@ -107,33 +110,64 @@ void CollectProblems(CommandSpec& command, std::vector<std::string>& problems) {
 }  // namespace
 
 std::vector<std::string> DefinitionProblems(CommandSpec& root) {
+  LinkTree(root);  // the problems name commands by path
   std::vector<std::string> problems;
   CollectProblems(root, problems);
   return problems;
 }
 
+void AttachedChildren::Append(CommandSpec& child) {
+  child.nextAttached = nullptr;
+  if (last_ == nullptr) {
+    first_ = &child;
+  } else {
+    last_->nextAttached = &child;
+  }
+  last_ = &child;
+  ++count_;
+}
+
+bool AttachedChildren::Remove(CommandSpec& child) {
+  CommandSpec* before = nullptr;
+  for (CommandSpec* at = first_; at != nullptr; before = at, at = at->nextAttached) {
+    if (at != &child) continue;
+    (before == nullptr ? first_ : before->nextAttached) = child.nextAttached;
+    if (last_ == &child) last_ = before;
+    child.nextAttached = nullptr;
+    --count_;
+    return true;
+  }
+  return false;
+}
+
 void AttachChild(CommandSpec& parent, CommandSpec& child) {
   if (&parent == &child) return;
-  parent.children.push_back(&child);
+  parent.children.Append(child);
   child.parent = &parent;
   child.flags.parent = &parent.flags;
 }
 
 void DetachChild(CommandSpec& parent, CommandSpec& child) {
-  auto position = std::find(parent.children.begin(), parent.children.end(), &child);
-  if (position == parent.children.end()) return;
-  parent.children.erase(position);
+  if (!parent.children.Remove(child)) return;
   child.parent = nullptr;
   child.flags.parent = nullptr;
 }
 
 namespace {
 
+// Each name is taken once, not at every comparison of the sort. A stable
+// sort compares less often than std::sort with the position as a tie-break,
+// which pays for its buffer from a few dozen children up.
 template <typename Pointer>
 std::vector<Pointer> SortedByName(const CommandSpec& command) {
-  std::vector<Pointer> sorted(command.subcommands.begin(), command.subcommands.end());
-  sorted.insert(sorted.end(), command.children.begin(), command.children.end());
-  std::stable_sort(sorted.begin(), sorted.end(), [](Pointer a, Pointer b) { return a->Name() < b->Name(); });
+  std::vector<std::pair<std::string_view, Pointer>> named;
+  named.reserve(ChildCount(command));
+  ForEachChild(command,
+               [&](const CommandSpec& child) { named.emplace_back(child.Name(), const_cast<Pointer>(&child)); });
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Pointer> sorted;
+  sorted.reserve(named.size());
+  for (const auto& entry : named) sorted.push_back(entry.second);
   return sorted;
 }
 
@@ -144,6 +178,14 @@ std::vector<const CommandSpec*> ChildrenByName(const CommandSpec& command) {
 }
 
 std::vector<CommandSpec*> ChildrenByName(CommandSpec& command) { return SortedByName<CommandSpec*>(command); }
+
+void ResetLookedUp(CommandSpec& root) {
+  ResetFlags(root.flags);
+  ForEachChild(root, [](CommandSpec& child) {
+    if (!child.calledAs.empty()) ResetLookedUp(child);
+  });
+  root.calledAs = {};
+}
 
 void ResetRunState(CommandSpec& command) {
   command.calledAs = {};

@@ -3,8 +3,9 @@
 //
 // A program's fixed commands are constant data: constinit CommandSpecs that
 // list their fixed children in `subcommands` and their flags in
-// `flags.defined`. LinkTree sets the parent links below a root once, before
-// the first run. Commands made for one run hang in `children`.
+// `flags.defined`. A lookup sets the parent links of the commands it
+// passes; LinkTree sets them all, for whoever walks the whole tree. Commands
+// made for one run hang in `children`.
 //
 // Ownership: the tree holds views, never copies. The texts, aliases, flag
 // names, children and parents that a command points to, and the words that
@@ -14,6 +15,8 @@
 // its per-run commands are gone.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +65,48 @@ struct CompletionContext {
 using Action = MaybeError (*)(CommandSpec& command, const Words& positional, RunContext& context);
 using ArgsCompleter = Completer;
 
+// The children attached for one run, in the order they were attached,
+// threaded through the children themselves: whoever attaches a command owns
+// it, and the list owns nothing.
+class AttachedChildren {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = CommandSpec*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CommandSpec* const*;
+    using reference = CommandSpec*;
+    iterator() = default;
+    explicit iterator(CommandSpec* child) : child_(child) {}
+    CommandSpec* operator*() const { return child_; }
+    iterator& operator++();
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    CommandSpec* child_ = nullptr;
+  };
+
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return first_ == nullptr; }
+  size_t size() const { return count_; }
+  CommandSpec* front() const { return first_; }
+  void Append(CommandSpec& child);
+  // False when `child` is not in the list.
+  bool Remove(CommandSpec& child);
+
+ private:
+  CommandSpec* first_ = nullptr;
+  CommandSpec* last_ = nullptr;
+  size_t count_ = 0;
+};
+
 struct CommandSpec {
   std::string_view use = {};
   std::span<const std::string_view> aliases = {};
@@ -77,11 +122,21 @@ struct CommandSpec {
   bool disableFlagParsing = false;
   bool disableFlagsInUseLine = false;
   std::span<CommandSpec* const> subcommands = {};  // the fixed children
-  std::vector<CommandSpec*> children = {};         // attached for one run, after the fixed ones
+  AttachedChildren children = {};                  // attached for one run, after the fixed ones
+  CommandSpec* nextAttached = nullptr;             // the next in the parent's `children`
   CommandSpec* parent = nullptr;
   std::string_view calledAs = {};  // set by the run's lookup; views one of its words
 
   std::string_view Name() const;
+  // Whether `word` is the name: `use` up to its first blank. A lookup asks
+  // this of every child, and most differ in the first byte; only a word that
+  // begins the use line is searched for a blank, which no name holds.
+  bool NameIs(std::string_view word) const {
+    if (use.size() < word.size() || (!word.empty() && use[0] != word[0])) return false;
+    return use.starts_with(word) && (use.size() == word.size() || use[word.size()] == ' ') && HasNoBlank(word);
+  }
+  // Out of line, so that the test of every child stays small enough to inline.
+  static bool HasNoBlank(std::string_view word);
   bool Runnable() const { return action != nullptr; }
   CommandSpec& Root();
   std::string Path() const;
@@ -89,6 +144,11 @@ struct CommandSpec {
   bool Available() const;
   bool HasAvailableChild() const;
 };
+
+inline AttachedChildren::iterator& AttachedChildren::iterator::operator++() {
+  child_ = child_->nextAttached;
+  return *this;
+}
 
 // Calls visit(child) for the fixed children, then the attached ones.
 template <typename Command, typename Visit>
@@ -99,8 +159,9 @@ void ForEachChild(Command& command, Visit visit) {
 size_t ChildCount(const CommandSpec& command);
 
 // Sets the parent links of the fixed commands below `root`, and the links
-// by which their flag tables find inherited flags. Cheap, and the same every
-// time: each program's tree function calls it.
+// by which their flag tables find inherited flags: what a lookup sets on its
+// path, for the whole tree. Runs need no call; the manual page and the
+// definition checks, which walk the whole tree, do.
 void LinkTree(CommandSpec& root);
 
 // The definition mistakes in the tree below `root`: two children with one
@@ -121,5 +182,10 @@ std::vector<CommandSpec*> ChildrenByName(CommandSpec& command);
 // the positional words. Attached children stay; whoever attached a command
 // for one run detaches it.
 void ResetRunState(CommandSpec& command);
+
+// The same for what one run can have changed: `root`, and below it only the
+// commands that a lookup passed (those with calledAs set), as flag values,
+// help flags and positional words are only ever set along a lookup's path.
+void ResetLookedUp(CommandSpec& root);
 
 }  // namespace vo::cli

@@ -13,7 +13,8 @@ namespace {
 // hang under the root, the lookup writes calledAs on each command it passes,
 // and the commands that are run or completed get the help flag, flag values,
 // changed marks and positional words. RunScope owns the run's completion
-// commands and, when it ends, detaches them and resets the whole tree, so
+// commands and, when it ends, detaches them and resets what the run's
+// lookups passed, so
 // that the next run finds it as it was defined. It does this in its
 // destructor's body, before its members are destroyed, so no declaration
 // order in the caller can leave a child pointing at freed storage.
@@ -21,9 +22,13 @@ class RunScope {
  public:
   explicit RunScope(CommandSpec& root) : root_(root) {}
   ~RunScope() {
+    // The completion commands may be detached already; their help flags are
+    // freed either way.
+    ResetLookedUp(root_);
+    ResetRunState(completionStorage_.completion);
+    ResetRunState(requestStorage_.command);
     DetachChild(root_, completionStorage_.completion);
     DetachChild(root_, requestStorage_.command);
-    ResetRunState(root_);
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -49,7 +54,7 @@ MaybeError RunCommand(CommandSpec& command, const Words& words, RunContext& cont
   }
   if (FlagByName(command.flags, "help")->value) return HelpRequested();
   if (!command.Runnable()) return HelpRequested();
-  const Words& positional = command.disableFlagParsing ? words : command.flags.positionalWords;
+  const Words& positional = command.disableFlagParsing ? words : command.flags.positionalWords.Get();
   if (command.argsRule) {
     if (MaybeError error = command.argsRule->Check(command, positional)) return error;
   }

@@ -48,10 +48,11 @@ MaybeError ApplyInt(FlagSpec& flag, std::string_view text) {
 
 // Each occurrence adds its comma-separated items; an empty value adds none.
 void ApplyList(FlagSpec& flag, std::string_view text) {
-  if (!flag.changed) flag.items.clear();
+  Words& items = flag.items.Get();
+  if (!flag.changed) items.clear();
   while (!text.empty()) {
     size_t comma = text.find(',');
-    flag.items.push_back(text.substr(0, comma));
+    items.push_back(text.substr(0, comma));
     if (comma == std::string_view::npos) break;
     text.remove_prefix(comma + 1);
   }
@@ -194,22 +195,45 @@ BoolText ParseBoolText(std::string_view text) {
   return BoolText::kInvalid;
 }
 
-void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string_view usage) {
-  FlagSpec flag = BoolFlag(name, shorthand, defaultValue, usage).spec;
-  auto position = std::lower_bound(table.added.begin(), table.added.end(), name,
-                                   [](const FlagSpec& existing, std::string_view key) { return existing.name < key; });
-  table.added.insert(position, std::move(flag));
+void AddedFlags::Insert(FlagSpec& flag) {
+  FlagSpec** link = &first_;
+  while (*link != nullptr && (*link)->name <= flag.name) link = &(*link)->nextAdded;
+  flag.nextAdded = *link;
+  *link = &flag;
+}
+
+void AddedFlags::Remove(FlagSpec& flag) {
+  for (FlagSpec** link = &first_; *link != nullptr; link = &(*link)->nextAdded) {
+    if (*link == &flag) {
+      *link = flag.nextAdded;
+      flag.nextAdded = nullptr;
+      return;
+    }
+  }
+}
+
+// The help flag of one run and the text its usage views.
+struct HelpFlag {
+  FlagSpec spec;
+  std::string usage;
+};
+
+void AddFlag(FlagTable& table, FlagSpec& flag) { table.added.Insert(flag); }
+
+void DefineBoolFlag(FlagTable& table, FlagSpec& storage, std::string_view name, std::string_view shorthand,
+                    bool defaultValue, std::string_view usage) {
+  storage = BoolFlag(name, shorthand, defaultValue, usage).spec;
+  AddFlag(table, storage);
 }
 
 void AddHelpToFlags(CommandSpec& command) {
   if (FlagByName(command.flags, "help") != nullptr) return;
-  std::string& usage = command.flags.helpUsage.emplace("help for ");
-  usage += command.Name();
-  DefineBoolFlag(command.flags, "help", "h", false, usage);
-  for (FlagSpec& flag : command.flags.added) {
-    if (flag.name == "help") flag.autoAdded = true;
-  }
+  HelpFlag* help = new HelpFlag{BoolFlag("help", "h", false, "").spec, "help for "};
+  help->usage += command.Name();
+  help->spec.usage = help->usage;
+  help->spec.autoAdded = true;
+  command.flags.help = help;
+  AddFlag(command.flags, help->spec);
 }
 
 void ResetFlag(FlagSpec& flag) {
@@ -217,14 +241,18 @@ void ResetFlag(FlagSpec& flag) {
   flag.value = ParseBoolText(flag.defaultText) == BoolText::kTrue;
   flag.text = flag.defaultText;
   flag.number = flag.defaultNumber;
-  flag.items.clear();
+  flag.items.Release();
 }
 
 void ResetFlags(FlagTable& table) {
-  std::erase_if(table.added, [](const FlagSpec& flag) { return flag.autoAdded; });
+  if (table.help != nullptr) {
+    table.added.Remove(table.help->spec);
+    delete table.help;
+    table.help = nullptr;
+  }
   for (FlagSpec* flag : table.defined) ResetFlag(*flag);
   for (FlagSpec& flag : table.added) ResetFlag(flag);
-  table.positionalWords.clear();
+  table.positionalWords.Release();
 }
 
 FlagSpec* FlagByName(FlagTable& table, std::string_view name) {
@@ -239,9 +267,8 @@ FlagSpec* FlagByShorthand(FlagTable& table, char shorthand) {
 
 std::vector<FlagSpec*> OwnFlags(const FlagTable& table) {
   std::vector<FlagSpec*> flags;
-  flags.reserve(table.defined.size() + table.added.size());
   flags.assign(table.defined.begin(), table.defined.end());
-  for (const FlagSpec& flag : table.added) flags.push_back(const_cast<FlagSpec*>(&flag));
+  for (FlagSpec& flag : table.added) flags.push_back(&flag);
   // `added` is in order already, so most tables need no sort.
   if (!table.defined.empty()) std::stable_sort(flags.begin(), flags.end(), ByName);
   return flags;
@@ -264,15 +291,15 @@ std::vector<FlagSpec*> InheritedFlags(const FlagTable& table) {
 }
 
 MaybeError ParseFlagWords(FlagTable& table, const Words& words) {
-  table.positionalWords.clear();
+  Words& positional = table.positionalWords.Get();
+  positional.clear();
   WordCursor cursor{words, 0};
   for (; cursor.index < words.size(); ++cursor.index) {
     std::string_view word = words[cursor.index];
     if (word.size() < 2 || word[0] != '-') {
-      table.positionalWords.push_back(word);
+      positional.push_back(word);
     } else if (word == "--") {
-      table.positionalWords.insert(table.positionalWords.end(),
-                                   words.begin() + static_cast<std::ptrdiff_t>(cursor.index) + 1, words.end());
+      positional.insert(positional.end(), words.begin() + static_cast<std::ptrdiff_t>(cursor.index) + 1, words.end());
       return std::nullopt;
     } else if (word[1] == '-') {
       if (MaybeError error = ParseLongFlag(table, word, cursor)) return error;

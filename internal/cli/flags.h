@@ -8,7 +8,9 @@
 // `added`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +24,35 @@ namespace vo::cli {
 
 struct CommandSpec;
 struct CompletionContext;
+struct FlagSpec;
+
+// Words that a run collects into a table or a flag. The first use allocates
+// them and Release frees them, so a constant definition that holds a
+// RunWords has nothing to destroy at exit. A copy starts empty: copies are
+// taken of definitions, never of a run's words.
+class RunWords {
+ public:
+  constexpr RunWords() = default;
+  constexpr RunWords(const RunWords&) {}
+  RunWords& operator=(const RunWords&) {
+    Release();
+    return *this;
+  }
+
+  Words& Get() const {
+    if (words_ == nullptr) words_ = new Words;
+    return *words_;
+  }
+  bool empty() const { return words_ == nullptr || words_->empty(); }
+  size_t size() const { return words_ == nullptr ? 0 : words_->size(); }
+  void Release() {
+    delete words_;
+    words_ = nullptr;
+  }
+
+ private:
+  mutable Words* words_ = nullptr;
+};
 struct Completions;
 
 // Offers the values of a flag, or the positional words of a command.
@@ -49,7 +80,10 @@ struct FlagSpec {
   bool value = false;
   std::string_view text = {};
   std::int64_t number = 0;
-  Words items = {};
+  RunWords items = {};
+
+  // The next of a table's added flags.
+  FlagSpec* nextAdded = nullptr;
 };
 
 struct FlagOptions {
@@ -81,6 +115,7 @@ struct BoolFlag {
     spec.defaultText = defaultValue ? "true" : "false";
     spec.noOptDefault = "true";
     spec.value = defaultValue;
+    spec.text = spec.defaultText;  // as ResetFlag leaves it
   }
   bool Value() const { return spec.value; }
 };
@@ -120,33 +155,78 @@ struct TextListFlag {
   // `items` holds only the given ones, so that a definition needs no
   // allocation.
   std::span<const std::string_view> Value() const {
-    if (spec.changed) return spec.items;
+    if (spec.changed) return spec.items.Get();
     return spec.defaultItems;
   }
 };
 
+// Flags made at run time, in ascending byte order of name, threaded through
+// the flags themselves; whoever adds a flag owns its storage.
+class AddedFlags {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = FlagSpec;
+    using difference_type = std::ptrdiff_t;
+    using pointer = FlagSpec*;
+    using reference = FlagSpec&;
+    iterator() = default;
+    explicit iterator(FlagSpec* flag) : flag_(flag) {}
+    FlagSpec& operator*() const { return *flag_; }
+    FlagSpec* operator->() const { return flag_; }
+    iterator& operator++() {
+      flag_ = flag_->nextAdded;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const iterator&) const = default;
+
+   private:
+    FlagSpec* flag_ = nullptr;
+  };
+
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(); }
+  bool empty() const { return first_ == nullptr; }
+  // Puts `flag` before the first flag whose name sorts after its own.
+  void Insert(FlagSpec& flag);
+  void Remove(FlagSpec& flag);
+
+ private:
+  FlagSpec* first_ = nullptr;
+};
+
+struct HelpFlag;
+
 struct FlagTable {
   // The constant definitions, in any order.
   std::span<FlagSpec* const> defined = {};
-  // Flags made at run time, in ascending byte order of name: add them only
-  // through DefineBoolFlag, which inserts each in its place.
-  std::vector<FlagSpec> added = {};
+  // Flags made at run time: add them only through AddFlag.
+  AddedFlags added = {};
   // The table of the command above, whose persistent flags apply here too;
   // set when the command is linked into a tree.
   FlagTable* parent = nullptr;
-  Words positionalWords = {};
-  // The text the help flag's usage views. Optional, as a std::string member
-  // cannot be constant-initialised with every standard library.
-  std::optional<std::string> helpUsage = {};
+  RunWords positionalWords = {};
+  // The help flag that AddHelpToFlags made for a run; ResetFlags frees it.
+  HelpFlag* help = nullptr;
 };
 
-void DefineBoolFlag(FlagTable& table, std::string_view name, std::string_view shorthand, bool defaultValue,
-                    std::string_view usage);
+// Adds `flag`, whose storage the caller keeps while the table uses it.
+void AddFlag(FlagTable& table, FlagSpec& flag);
+// Makes `storage` a boolean flag and adds it.
+void DefineBoolFlag(FlagTable& table, FlagSpec& storage, std::string_view name, std::string_view shorthand,
+                    bool defaultValue, std::string_view usage);
 void AddHelpToFlags(CommandSpec& command);
 
 // Puts the table back as its definitions left it: the help flag that
 // AddHelpToFlags added is gone, every value is its default again, no flag is
-// marked changed and no positional word is kept.
+// marked changed and no positional word is kept. It frees what the run
+// allocated, so whoever parses into a table resets it before the table goes.
 void ResetFlags(FlagTable& table);
 void ResetFlag(FlagSpec& flag);
 

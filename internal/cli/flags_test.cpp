@@ -27,11 +27,13 @@ struct ParseCase {
 class ParseFlagWordsTest : public ::testing::Test {
  protected:
   ParseFlagWordsTest() {
-    DefineBoolFlag(table, "help", "h", false, "help for x");
-    DefineBoolFlag(table, "verbose", "v", false, "say more");
-    DefineBoolFlag(table, "no-descriptions", "", false, "disable completion descriptions");
+    DefineBoolFlag(table, flags[0], "help", "h", false, "help for x");
+    DefineBoolFlag(table, flags[1], "verbose", "v", false, "say more");
+    DefineBoolFlag(table, flags[2], "no-descriptions", "", false, "disable completion descriptions");
   }
+  ~ParseFlagWordsTest() override { ResetFlags(table); }
   FlagTable table;
+  FlagSpec flags[4];
 };
 
 TEST_F(ParseFlagWordsTest, WordsSetValuesAndPositionalsOrFailWithTheirMessage) {
@@ -73,7 +75,8 @@ TEST_F(ParseFlagWordsTest, WordsSetValuesAndPositionalsOrFailWithTheirMessage) {
       {.words = {"-\xc3\xa9"}, .error = "unknown shorthand flag: '\xc3\x83' in -\xc3\xa9"},
   };
   for (const ParseCase& c : cases) {
-    FlagTable fresh = table;
+    ResetFlags(table);
+    FlagTable& fresh = table;
     std::string shown;
     for (std::string_view word : c.words) shown += " [" + std::string(word) + "]";
     SCOPED_TRACE(shown);
@@ -81,12 +84,12 @@ TEST_F(ParseFlagWordsTest, WordsSetValuesAndPositionalsOrFailWithTheirMessage) {
     EXPECT_EQ(error ? error->message : "", c.error);
     EXPECT_EQ(FlagByName(fresh, "help")->value, c.help);
     EXPECT_EQ(FlagByName(fresh, "verbose")->value, c.verbose);
-    EXPECT_EQ(fresh.positionalWords, c.positional);
+    EXPECT_EQ(fresh.positionalWords.Get(), c.positional);
   }
 }
 
 TEST_F(ParseFlagWordsTest, ChangedOnlyAfterAnAcceptedValue) {
-  DefineBoolFlag(table, "force", "f", false, "skip checks");
+  DefineBoolFlag(table, flags[3], "force", "f", false, "skip checks");
   EXPECT_FALSE(ParseFlagWords(table, {"--force"}));
   EXPECT_TRUE(FlagByName(table, "force")->value);
   EXPECT_TRUE(FlagByName(table, "force")->changed);
@@ -95,7 +98,7 @@ TEST_F(ParseFlagWordsTest, ChangedOnlyAfterAnAcceptedValue) {
   // Marks of an earlier parse stay; positional words start afresh.
   EXPECT_FALSE(ParseFlagWords(table, {"p"}));
   EXPECT_TRUE(FlagByName(table, "force")->changed);
-  EXPECT_EQ(table.positionalWords, Words{"p"});
+  EXPECT_EQ(table.positionalWords.Get(), Words{"p"});
 }
 
 TEST_F(ParseFlagWordsTest, TableListsByNameAndLooksUpExactly) {

@@ -64,9 +64,10 @@ TEST(HelpTest, DescriptionTrimming) {
 
 TEST(HelpTest, FlagListAlignsUsageThreeColumnsAfterLongestLeftPart) {
   FlagTable table;
-  DefineBoolFlag(table, "zeta", "z", false, "last");
-  DefineBoolFlag(table, "a-very-long-flag-name", "", false, "long");
-  DefineBoolFlag(table, "mid", "m", true, "middle");
+  FlagSpec flags[3];
+  DefineBoolFlag(table, flags[0], "zeta", "z", false, "last");
+  DefineBoolFlag(table, flags[1], "a-very-long-flag-name", "", false, "long");
+  DefineBoolFlag(table, flags[2], "mid", "m", true, "middle");
   EXPECT_EQ(RenderFlagList(table),
             "      --a-very-long-flag-name   long\n"
             "  -m, --mid                     middle (default true)\n"
@@ -80,6 +81,7 @@ TEST(HelpTest, UseLineKeepsAnExistingFlagsMark) {
   AttachChild(parent, child);
   AddHelpToFlags(child);
   EXPECT_TRUE(RenderUsage(child).starts_with("Usage:\n  p c [flags] x\n")) << RenderUsage(child);
+  ResetRunState(parent);
 }
 
 }  // namespace

@@ -79,20 +79,34 @@ void RemoveCommandWord(Words& words, FlagTable& table, std::string_view candidat
   }
 }
 
+CommandSpec* FindChild(CommandSpec& parent, std::string_view word) {
+  auto named = [word](const CommandSpec& child) {
+    if (child.NameIs(word)) return true;
+    for (std::string_view alias : child.aliases) {
+      if (alias == word) return true;
+    }
+    return false;
+  };
+  for (CommandSpec* child : parent.subcommands) {
+    if (named(*child)) return child;
+  }
+  for (CommandSpec* child : parent.children) {
+    if (named(*child)) return child;
+  }
+  return nullptr;
+}
+
 LookupResult FindCommand(CommandSpec& command, Words words) {
   CommandSpec* current = &command;
   for (;;) {
     std::optional<std::string_view> candidate = FirstCommandWord(words, current->flags);
     if (!candidate) break;
-    auto named = [&](const CommandSpec* child) {
-      return child->Name() == *candidate ||
-             std::find(child->aliases.begin(), child->aliases.end(), *candidate) != child->aliases.end();
-    };
-    CommandSpec* next = nullptr;
-    ForEachChild(*current, [&](CommandSpec& child) {
-      if (next == nullptr && named(&child)) next = &child;
-    });
+    CommandSpec* next = FindChild(*current, *candidate);
     if (next == nullptr) break;
+    // Fixed commands are linked as a lookup reaches them, so a run touches
+    // only the commands on its path.
+    next->parent = current;
+    next->flags.parent = &current->flags;
     next->calledAs = *candidate;
     RemoveCommandWord(words, current->flags, *candidate);
     current = next;

@@ -26,6 +26,9 @@ struct LookupResult {
   MaybeError error;
 };
 
+// The first child, fixed ones before attached ones, whose name or alias is `word`.
+CommandSpec* FindChild(CommandSpec& parent, std::string_view word);
+
 // Follows exact names and aliases from `command` down. A root that has
 // available children and no argument rule fails on a word that names none
 // of them; other commands without a rule accept any words.

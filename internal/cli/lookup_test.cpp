@@ -10,7 +10,8 @@ namespace {
 TEST(CommandWordsTest, FlagWordsTakeTheNextWordDuringLookup) {
   FlagTable table;  // no flags: the help flag is not there during lookup
   FlagTable withBool;
-  DefineBoolFlag(withBool, "verbose", "v", false, "say more");
+  FlagSpec verbose;
+  DefineBoolFlag(withBool, verbose, "verbose", "v", false, "say more");
   struct Case {
     Words words;
     FlagTable* table;
@@ -75,6 +76,12 @@ TEST(FindCommandTest, FollowsNamesAndAliasesExactly) {
        .left = {"extra", "get"}},
       {.words = {"Deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"Deploy"}},
       {.words = {"depl"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"depl"}},
+      // The name ends at the first blank of the use line, which no name holds.
+      {.words = {"deploy [target]"},
+       .target = &testing::FixtureTree::root,
+       .calledAs = "",
+       .left = {"deploy [target]"}},
+      {.words = {"deploy "}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"deploy "}},
       {.words = {"-x", "deploy"}, .target = &testing::FixtureTree::root, .calledAs = "", .left = {"-x", "deploy"}},
   };
   for (Case& c : cases) {

@@ -19,6 +19,7 @@ struct ValueFlags {
   BoolFlag force{"force", "f", false, "skip checks"};
   std::array<FlagSpec*, 4> defined{&region.spec, &count.spec, &tag.spec, &force.spec};
   FlagTable table{.defined = defined};
+  ~ValueFlags() { ResetFlags(table); }
 };
 
 struct ValueCase {
@@ -78,7 +79,7 @@ TEST(ValueFlagsTest, EveryFormSetsTheValueOrFailsWithItsMessage) {
     EXPECT_EQ(flags.count.Value(), c.count);
     EXPECT_EQ(Words(flags.tag.Value().begin(), flags.tag.Value().end()), c.tags);
     EXPECT_EQ(flags.force.Value(), c.force);
-    EXPECT_EQ(flags.table.positionalWords, c.positional);
+    EXPECT_EQ(flags.table.positionalWords.Get(), c.positional);
   }
 }
 
@@ -149,6 +150,7 @@ struct InheritingTree {
   std::array<CommandSpec*, 1> rootCommands{&child};
   CommandSpec root{.use = "app", .flags = {.defined = rootFlags}, .subcommands = rootCommands};
   InheritingTree() { LinkTree(root); }
+  ~InheritingTree() { ResetRunState(root); }
 };
 
 TEST(InheritedFlagsTest, ApplyBelowTheirCommandAndShowUnderTheirOwnHeading) {

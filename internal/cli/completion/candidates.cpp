@@ -140,7 +140,7 @@ void AppendValidArgs(const CommandSpec& target, const Words& positional, std::st
 CandidateResult ArgumentCompletion(CommandSpec& target, const ValueFlagResult& valueFlag, bool flagCompletion,
                                    const Environment& env) {
   CandidateResult result = NoCandidates(target, DirectiveDefault);
-  const Words& positional = target.flags.positionalWords;
+  const Words& positional = target.flags.positionalWords.Get();
   const CompletionContext context{target, positional, valueFlag.toComplete, env};
   if (valueFlag.valueFlag != nullptr) {
     if (flagCompletion) {

@@ -40,7 +40,8 @@ void BuildShellCommands(CommandSpec& root, CompletionCommandStorage& storage, bo
     shell.argsCompleter = NoFileCandidates;
     shell.action = definition.action;
     shell.disableFlagsInUseLine = definition.disableFlagsInUseLine;
-    DefineBoolFlag(shell.flags, "no-descriptions", "", false, "disable completion descriptions");
+    DefineBoolFlag(shell.flags, storage.noDescriptionsFlags[index], "no-descriptions", "", false,
+                   "disable completion descriptions");
     AttachChild(storage.completion, shell);
   }
 }
@@ -55,10 +56,20 @@ void AttachCompletionCommand(CommandSpec& root, const Words& args, CompletionCom
   completion.argsCompleter = NoFileCandidates;
   AttachChild(root, completion);
 
-  LookupResult lookup = FindCommand(root, args);
-  bool atCompletion = !lookup.error && lookup.target == &completion;
-  bool requestAboutCompletion = !lookup.error && lookup.target->Name() == kRequestCommandName &&
-                                lookup.words.size() >= 2 && lookup.words.front() == "completion";
+  // Only the first command word matters: the shell commands are not
+  // attached yet, and the request command has no children.
+  std::optional<std::string_view> first = FirstCommandWord(args, root.flags);
+  CommandSpec* named =
+      first && (*first == completion.use || *first == kRequestCommandName || *first == kRequestCommandNoDescriptions)
+          ? FindChild(root, *first)
+          : nullptr;
+  bool atCompletion = named == &completion;
+  bool requestAboutCompletion = false;
+  if (named != nullptr && named->Name() == kRequestCommandName) {
+    Words words = args;
+    RemoveCommandWord(words, root.flags, *first);
+    requestAboutCompletion = words.size() >= 2 && words.front() == "completion";
+  }
   // Beside other commands, completion is one of them in every run; alone
   // under the root, it would keep the root from taking any words.
   bool besideOthers = std::any_of(root.subcommands.begin(), root.subcommands.end(),

@@ -86,6 +86,7 @@ struct CompletionCommandStorage {
   CommandSpec completion;
   std::string completionLongText;
   CommandSpec shells[std::size(kShellCommands)];
+  FlagSpec noDescriptionsFlags[std::size(kShellCommands)];
   std::string shellLongTexts[std::size(kShellCommands)];
 };
 

@@ -54,8 +54,11 @@ void AttachCompletionRequestCommand(CommandSpec& root, const Words& args, Reques
   CommandSpec& request = storage.command;
   BuildRequestCommand(request);
   AttachChild(root, request);
-  LookupResult lookup = FindCommand(root, args);
-  if (lookup.error || lookup.target->Name() != kRequestCommandName) DetachChild(root, request);
+  // The request is run when the first command word names it, and no
+  // command before it has that name.
+  std::optional<std::string_view> first = FirstCommandWord(args, root.flags);
+  bool named = first && (*first == kRequestCommandName || *first == kRequestCommandNoDescriptions);
+  if (!named || FindChild(root, *first) != &request) DetachChild(root, request);
 }
 
 MaybeError AnswerRequest(CommandSpec& requestCommand, const Words& words, RunContext& context) {

@@ -43,6 +43,8 @@ Answer RunRequest(CommandSpec& root, std::string_view calledAs, const Words& wor
   } catch (const ProcessEnded& ended) {
     answer.exitStatus = ended.status;
   }
+  ResetRunState(root);
+  ResetRunState(storage.command);
   if (storage.command.parent != nullptr) DetachChild(*storage.command.parent, storage.command);
   answer.out = out.text();
   answer.err = err.text();

@@ -66,7 +66,8 @@ TEST(ShellCommandTest, EachWritesItsOwnShellsScriptAndFollowsItsOwnFlag) {
     SCOPED_TRACE(row.name);
     CommandSpec root{.use = "vo"};
     CommandSpec shell{.use = row.name};
-    DefineBoolFlag(shell.flags, "no-descriptions", "", false, "disable completion descriptions");
+    FlagSpec noDescriptions;
+    DefineBoolFlag(shell.flags, noDescriptions, "no-descriptions", "", false, "disable completion descriptions");
     AttachChild(root, shell);
     StringStream out;
     StringStream err;

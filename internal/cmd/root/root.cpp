@@ -21,10 +21,9 @@ constinit cli::CommandSpec rootCmd{
     .subcommands = kCommands,
 };
 
-cli::CommandSpec& Tree() {
-  cli::LinkTree(rootCmd);
-  return rootCmd;
-}
+// A run links the commands its lookup passes: nothing is done per command
+// at start-up.
+cli::CommandSpec& Tree() { return rootCmd; }
 
 cli::MaybeError Execute(cli::RunContext& context) { return cli::ExecuteRoot(Tree(), context).error; }
 

@@ -9,8 +9,8 @@ namespace vo::root {
 
 extern constinit cli::CommandSpec rootCmd;
 
-// The whole tree, linked and ready to run: main, the manual page, the
-// fuzzers and the tests all take it from here.
+// The whole tree, ready to run (a run links what its lookup passes): main,
+// the manual page, the fuzzers and the tests all take it from here.
 cli::CommandSpec& Tree();
 
 // Runs the dispatcher on the tree; gives its error, if any.

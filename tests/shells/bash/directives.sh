@@ -134,7 +134,7 @@ for answer in $'yaml\nyml\n:8\n' $'yaml yml\n:8\n' $'yaml\nyml\n:24\n'; do
     complete_at 'vo '
     name="extension filter $(shown "$answer")"
     expect_reply_sorted "$name" a.yaml b.yml other sub
-    expect_logged "$name" "File filtering command: _filedir yaml|yml|"
+    expect_logged "$name" "File filtering command: __vo_complete_files yaml yml"
     expect_not_logged "$name" "Listing directories in ."
 done
 fake_reply $'yaml\n:8\n'

@@ -195,13 +195,14 @@ __@@PROGRAM@@_join_words()
 __@@PROGRAM@@_complete_files()
 {
     local prefix=${cur} listed names=() name ext
-    # An open quote is closed for the reading. A variable stays as typed:
-    # under `set -u` an unset one would end the TAB.
-    if [[ ${prefix} == *[\'\"\\~]* && ${prefix} != *'$'* ]]; then
-        if __@@PROGRAM@@_evaluable "${prefix}"; then
-            eval "prefix=${prefix}"
-        elif __@@PROGRAM@@_evaluable "${prefix}${prefix:0:1}"; then
-            eval "prefix=${prefix}${prefix:0:1}"
+    # Read in a subshell: under `set -u` an unset variable ends it, and the
+    # word is then taken as typed. An open quote is closed for the reading.
+    if [[ ${prefix} == *[\'\"\\~\$]* ]]; then
+        local word=${prefix}
+        __@@PROGRAM@@_evaluable "${word}" || word+=${word:0:1}
+        if __@@PROGRAM@@_evaluable "${word}" &&
+            listed=$(eval "listed=${word}" 2>/dev/null && printf '%s.' "${listed}"); then
+            prefix=${listed%.}
         fi
     fi
     if [[ ${1-} == dirs ]]; then

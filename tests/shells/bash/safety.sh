@@ -329,7 +329,7 @@ expect_reply "candidates without a quoted common start" 'alpha  (x)' 'one    (y)
 
 # --- folders: listed where named, the shell's folder and stack untouched -----
 tree=$WORK/tree
-for name in -1 +1 -n -- plain; do
+for name in - -1 +1 -n -- plain; do
     mkdir -p "$tree/$name/in-$name"
 done
 mkdir -p "$tree/far/plain/wrong" "$tree/elsewhere"
@@ -339,7 +339,7 @@ pushd "$tree" > /dev/null
 cd "$tree/far" && cd "$tree" || exit 1
 export CDPATH=$tree/far
 state_before="$PWD|$OLDPWD|$(dirs -p)"
-for name in -1 +1 -n -- plain "$tree/plain"; do
+for name in - -1 +1 -n -- plain "$tree/plain"; do
     fake_reply "$name"$'\n:16\n'
     complete_at 'vo '
     expect_reply "folder $(shown "$name")" "in-${name##*/}"

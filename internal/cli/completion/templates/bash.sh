@@ -414,13 +414,17 @@ __@@PROGRAM@@_present_candidates()
 {
     __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
     (( ${#completions[@]} != 0 )) || return 0
-    local tab=$'\t' i values quotedValues=()
+    local tab=$'\t' i values=() quotedValues=() described=
+    [[ ${out} != *"${tab}"* ]] || described=1
     # Cut at the first tab in linear time; ${x%%$'\t'*} would take the
-    # square of the length.
-    values=("${completions[@]/"${tab}"*/}")
+    # square of the length. Without a tab the values are the lines.
+    if [[ -n ${described} ]]; then
+        values=("${completions[@]/"${tab}"*/}")
+    fi
     COMPREPLY=("${completions[@]}")
 
     if [[ -n ${cur} ]]; then
+        [[ -n ${described} ]] || values=("${completions[@]}")
         __@@PROGRAM@@_quote quotedValues "${values[@]}"
         local kept=() keptValues=() keptQuoted=()
         for i in "${!values[@]}"; do
@@ -432,7 +436,8 @@ __@@PROGRAM@@_present_candidates()
             fi
         done
         COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
-    elif (( ${#values[@]} == 1 || COMP_TYPE == 37 || COMP_TYPE == 42 )); then
+    elif (( ${#completions[@]} == 1 || COMP_TYPE == 37 || COMP_TYPE == 42 )); then
+        [[ -n ${described} ]] || values=("${completions[@]}")
         __@@PROGRAM@@_quote quotedValues "${values[@]}"
     fi
 
@@ -450,7 +455,7 @@ __@@PROGRAM@@_present_candidates()
         COMPREPLY=("${quotedValues[@]}")
     elif (( ${#COMPREPLY[@]} != 0 )); then
         # Only a list with a tab in it has descriptions to lay out.
-        if [[ ${out} == *"${tab}"* && ${COMPREPLY[*]} == *"${tab}"* ]]; then
+        if [[ -n ${described} && ${COMPREPLY[*]} == *"${tab}"* ]]; then
             __@@PROGRAM@@_format_comp_descriptions
         fi
         [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
@@ -476,6 +481,7 @@ __@@PROGRAM@@_guard_common_start()
         [[ ${entry} == "${start}"* ]] || return 0
     done
 
+    (( ${#values[@]} != 0 )) || values=("${COMPREPLY[@]}")
     local common=${values[0]} value
     for value in "${values[@]}"; do
         while [[ ${value} != "${common}"* ]]; do common=${common:0:${#common}-1}; done
@@ -523,10 +529,11 @@ __@@PROGRAM@@_format_comp_descriptions()
     done
     local room=$(( columns - longest - frame ))
 
-    # The whole list in one printf, when every entry is printable ASCII
-    # (printf pads and cuts by bytes) with a tab, and no log is kept.
-    local joined
-    printf -v joined '%s\n' "${COMPREPLY[@]}"
+    # The whole list in two printf calls, when every entry is printable
+    # ASCII (printf pads and cuts by bytes) with a tab, and no log is kept.
+    # A list of all the answer's lines is checked in the answer itself.
+    local joined=${out}
+    (( ${#COMPREPLY[@]} == ${#completions[@]} )) || printf -v joined '%s\n' "${COMPREPLY[@]}"
     if (( room >= least )) && [[ -z ${BASH_COMP_DEBUG_FILE-} && ${joined} != *[!\ -~$'\t\n']* ]]; then
         __@@PROGRAM@@_lay_out_ascii && return 0
     fi
@@ -556,29 +563,30 @@ __@@PROGRAM@@_format_comp_descriptions()
     done
 }
 
-# The layout of an ASCII list in two printf calls. Each description gets
-# two marker bytes and is cut to room + 1: a description that fits keeps a
-# marker, one that does not ends without one and loses its last two
-# characters to "…". Returns 1 when not every entry holds a tab.
+# The layout of an ASCII list in two printf calls. Each description gets a
+# marker byte and is cut to room + 1 characters: one that fits keeps its
+# marker, one that does not ends without it and gives its last two
+# characters to "…". Returns 1 unless every entry holds a tab.
 __@@PROGRAM@@_lay_out_ascii()
 {
-    local fields entries noglob=
-    printf -v entries '%s\x01\x02\x1f' "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
+    local fields entries noglob='' mark=$'\x01'
+    # shellcheck disable=SC2059
+    printf -v entries "%s${mark}\x1f" "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
     if [[ $- == *f* ]]; then noglob=1; else set -f; fi
     local IFS=$'\x1f'
     # shellcheck disable=SC2206
     fields=(${entries})
     IFS=$'\n'
-    (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || { [[ -n ${noglob} ]] || set +f; return 1; }
-    printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
-    # shellcheck disable=SC2206
-    COMPREPLY=(${entries})
+    if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
+        printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
+        # shellcheck disable=SC2206
+        COMPREPLY=(${entries})
+    fi
     [[ -n ${noglob} ]] || set +f
-    local marks=$'\x01\x02'
-    local cut="[!${marks}][!${marks}])"
+    (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || return 1
+    local cut="?[!${mark}])"
     COMPREPLY=("${COMPREPLY[@]/%${cut}/…)}")
-    COMPREPLY=("${COMPREPLY[@]/%"${marks})"/)}")
-    COMPREPLY=("${COMPREPLY[@]/%"${marks:0:1})"/)}")
+    COMPREPLY=("${COMPREPLY[@]/%"${mark})"/)}")
 }
 
 # ---- active help ----------------------------------------------------------------

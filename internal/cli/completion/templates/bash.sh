@@ -31,14 +31,15 @@ __@@PROGRAM@@_debug()
 
 # ---- helpers ----------------------------------------------------------------
 
-# __vo_split_lines NAME TEXT: the lines of TEXT into the array NAME, without
-# globbing; runs of newlines give no empty lines.
-__@@PROGRAM@@_split_lines()
+# __vo_split NAME SEPARATORS TEXT: TEXT split at the SEPARATORS (as IFS
+# splits) into the array NAME, without globbing. With blank separators, runs
+# of them give no empty fields.
+__@@PROGRAM@@_split()
 {
     local noglob=
     if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    local IFS=$'\n'
-    eval "$1=(\$2)"
+    local IFS=$2
+    eval "$1=(\$3)"
     [[ -n ${noglob} ]] || set +f
 }
 
@@ -52,7 +53,7 @@ __@@PROGRAM@@_quote()
     printf -v __@@PROGRAM@@_quoted '%q\n' "${@:2}"
     [[ ${__@@PROGRAM@@_quoted} != *"\$'"* ]] ||
         LC_ALL=C.UTF-8 printf -v __@@PROGRAM@@_quoted '%q\n' "${@:2}"
-    __@@PROGRAM@@_split_lines "$1" "${__@@PROGRAM@@_quoted}"
+    __@@PROGRAM@@_split "$1" $'\n' "${__@@PROGRAM@@_quoted}"
 }
 
 # __vo_make_visible NAME: every control character but the tab in the
@@ -108,12 +109,8 @@ __@@PROGRAM@@_evaluable()
     [[ ${word} == *'$'* ]] || return 0
     # A name reference evaluates its value as a name, and an index in it
     # can run a command.
-    local part parts noglob=
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    local IFS='$'
-    # shellcheck disable=SC2206
-    parts=(${word})
-    [[ -n ${noglob} ]] || set +f
+    local part parts
+    __@@PROGRAM@@_split parts '$' "${word}"
     for part in "${parts[@]:1}"; do
         [[ ${part} =~ ^\{?([A-Za-z_][A-Za-z0-9_]*) ]] || continue
         [[ ! -R ${BASH_REMATCH[1]} ]] || return 1
@@ -207,10 +204,10 @@ __@@PROGRAM@@_complete_files()
     fi
     if [[ ${1-} == dirs ]]; then
         listed=$(compgen -d -- "${prefix}")
-        __@@PROGRAM@@_split_lines names "${listed}"
+        __@@PROGRAM@@_split names $'\n' "${listed}"
     else
         listed=$(compgen -f -- "${prefix}")
-        __@@PROGRAM@@_split_lines names "${listed}"
+        __@@PROGRAM@@_split names $'\n' "${listed}"
         if (( $# > 0 )); then
             local all=("${names[@]}")
             names=()
@@ -288,7 +285,7 @@ __@@PROGRAM@@_run_request()
 __@@PROGRAM@@_read_answer()
 {
     local last=""
-    __@@PROGRAM@@_split_lines completions "${out}"
+    __@@PROGRAM@@_split completions $'\n' "${out}"
     (( ${#completions[@]} == 0 )) || last=${completions[-1]}
     if [[ ${last} == :* ]]; then
         unset 'completions[-1]'
@@ -371,11 +368,8 @@ __@@PROGRAM@@_apply_directive()
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
         # The candidates are file-name extensions, split at blanks.
-        local IFS=$' \t\n' exts=() noglob=
-        if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-        # shellcheck disable=SC2206
-        exts=(${completions[*]})
-        [[ -n ${noglob} ]] || set +f
+        local exts=()
+        __@@PROGRAM@@_split exts $' \t\n' "${completions[*]}"
         __@@PROGRAM@@_debug "File filtering command: __@@PROGRAM@@_complete_files ${exts[*]}"
         __@@PROGRAM@@_complete_files "${exts[@]}"
         completions=()
@@ -397,7 +391,7 @@ __@@PROGRAM@@_apply_directive()
                 printf '%s\n' "${COMPREPLY[@]}") || return 1
             if [[ -n ${listed} ]]; then
                 local names=()
-                __@@PROGRAM@@_split_lines names "${listed}"
+                __@@PROGRAM@@_split names $'\n' "${listed}"
                 COMPREPLY+=("${names[@]}")
                 [[ ${compopt} != builtin ]] || compopt -o filenames 2>/dev/null
             fi
@@ -569,21 +563,13 @@ __@@PROGRAM@@_format_comp_descriptions()
 # characters to "…". Returns 1 unless every entry holds a tab.
 __@@PROGRAM@@_lay_out_ascii()
 {
-    local fields entries noglob='' mark=$'\x01'
+    local fields entries mark=$'\x01'
     # shellcheck disable=SC2059
     printf -v entries "%s${mark}\x1f" "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    local IFS=$'\x1f'
-    # shellcheck disable=SC2206
-    fields=(${entries})
-    IFS=$'\n'
-    if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
-        printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
-        # shellcheck disable=SC2206
-        COMPREPLY=(${entries})
-    fi
-    [[ -n ${noglob} ]] || set +f
+    __@@PROGRAM@@_split fields $'\x1f' "${entries}"
     (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || return 1
+    printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
+    __@@PROGRAM@@_split COMPREPLY $'\n' "${entries}"
     local cut="?[!${mark}])"
     COMPREPLY=("${COMPREPLY[@]/%${cut}/…)}")
     COMPREPLY=("${COMPREPLY[@]/%"${mark})"/)}")

@@ -61,8 +61,9 @@ __@@PROGRAM@@_quote()
 # answer acts on the terminal.
 __@@PROGRAM@@_make_visible()
 {
-    local -n __@@PROGRAM@@_texts=$1
-    local joined code hex control caret controls=$'[\x01-\x08\x0a-\x1f\x7f]'
+    local __@@PROGRAM@@_texts joined code hex control caret
+    local controls=$'[\x01-\x08\x0a-\x1f\x7f]'
+    eval "__@@PROGRAM@@_texts=(\"\${$1[@]}\")"
     printf -v joined '%s' "${__@@PROGRAM@@_texts[@]}"
     # shellcheck disable=SC2053
     [[ ${joined} == *${controls}* ]] || return 0
@@ -76,6 +77,7 @@ __@@PROGRAM@@_make_visible()
         __@@PROGRAM@@_texts=("${__@@PROGRAM@@_texts[@]//"${control}"/"${caret}"}")
     done
     __@@PROGRAM@@_texts=("${__@@PROGRAM@@_texts[@]//$'\x7f'/^?}")
+    eval "$1=(\"\${__@@PROGRAM@@_texts[@]}\")"
 }
 
 # A typed word that may be evaluated: quoting, plain variables and a
@@ -108,12 +110,13 @@ __@@PROGRAM@@_evaluable()
         [[ ${word} =~ ${__@@PROGRAM@@_word_re} ]] || return 1
     [[ ${word} == *'$'* ]] || return 0
     # A name reference evaluates its value as a name, and an index in it
-    # can run a command.
+    # can run a command. (test -R, not [[ -R ]], which a bash before 4.3
+    # could not even parse.)
     local part parts
     __@@PROGRAM@@_split parts '$' "${word}"
     for part in "${parts[@]:1}"; do
         [[ ${part} =~ ^\{?([A-Za-z_][A-Za-z0-9_]*) ]] || continue
-        [[ ! -R ${BASH_REMATCH[1]} ]] || return 1
+        ! builtin test -R "${BASH_REMATCH[1]}" 2>/dev/null || return 1
     done
 }
 

@@ -433,7 +433,7 @@ __@@PROGRAM@@_present_candidates()
             fi
         done
         COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
-    elif (( ${#completions[@]} == 1 || COMP_TYPE == 37 || COMP_TYPE == 42 )); then
+    elif (( ${#completions[@]} == 1 )) || [[ ${COMP_TYPE-} == 37 || ${COMP_TYPE-} == 42 ]]; then
         [[ -n ${described} ]] || values=("${completions[@]}")
         __@@PROGRAM@@_quote quotedValues "${values[@]}"
     fi

@@ -176,6 +176,10 @@ apple\n:000000004|vo |4|apple|+o_default
 apple\n:4.6|vo |0|apple|
 apple\n:-4|vo |0|apple|
 apple\n: 4|vo |0|apple|
+apple\n:+4|vo |0|apple|
+apple\n:4 |vo |0|apple|
+apple\n:0\r:4|vo |0|apple|
+a\rb\n:4|vo |4|"\$'a\\rb'"|+o_default
 apple\n:|vo |0|apple|
 apple\n:4\n\n\n|vo |4|apple|+o_default
 :4|vo |4||+o_default

@@ -32,6 +32,9 @@ vo "two words" $WORD_VAR ||__complete two\ words expanded ''
 vo 'it'\''s' ||__complete it\'s ''
 vo --flag=|3|__complete --flag=
 vo get a:b:c||__complete get a:b:c
+vo > out.txt completion b||__complete completion b
+vo 2>err completion ||__complete completion ''
+vo x >>log 2>&1 y||__complete x y
 TABLE
 
 # The typed first word is run, so a path to the program works too.

@@ -10,6 +10,8 @@
 # Nothing typed or answered is run as code: a typed word is evaluated only
 # when it is made of quoting and plain variables, and the answer is data.
 
+# Every call stands behind [[ -z ${BASH_COMP_DEBUG_FILE-} ]]: without a log,
+# a TAB builds no message and makes no call.
 __@@PROGRAM@@_debug()
 {
     # ${var-} keeps an unset variable from failing under `set -u`.
@@ -106,6 +108,9 @@ __@@PROGRAM@@_word_max=10000
 __@@PROGRAM@@_evaluable()
 {
     local word=$1
+    # Most words are plain text: a pattern tells so faster than the
+    # expression.
+    [[ ${word} == *[!-A-Za-z0-9_./:=,+%@^]* ]] || return 0
     (( ${#word} <= __@@PROGRAM@@_word_max )) && [[ ${word} != '#'* ]] &&
         [[ ${word} =~ ${__@@PROGRAM@@_word_re} ]] || return 1
     [[ ${word} == *'$'* ]] || return 0
@@ -131,17 +136,22 @@ __@@PROGRAM@@_find_words()
 {
     __@@PROGRAM@@_join_words || return 1
 
-    local redirection='^([0-9]?<|[0-9&]?>>?|>&)' prev=${words[cword-1]-} i
-    if [[ ${cur} =~ ${redirection} || ${prev} =~ ${redirection}$ ]]; then
-        [[ ! ${cur} =~ ${redirection} ]] || cur=${cur:${#BASH_REMATCH}}
+    local i operator redirection
+    __@@PROGRAM@@_redirection "${cur}"
+    operator=${redirection}
+    (( operator >= 0 )) || operator=${#cur}
+    __@@PROGRAM@@_redirection "${words[cword-1]-}"
+    if (( operator > 0 || redirection < 0 )); then
+        cur=${cur:operator}
         __@@PROGRAM@@_complete_files
         return 1
     fi
     local kept=() at=0
     for (( i = 0; i < ${#words[@]}; i++ )); do
-        if (( i > 0 )) && [[ ${words[i]} =~ ${redirection} ]]; then
+        (( i == 0 )) || __@@PROGRAM@@_redirection "${words[i]}"
+        if (( i > 0 && redirection != 0 )); then
             # A bare operator takes its target with it.
-            if [[ ${words[i]} =~ ${redirection}$ ]]; then (( i += 1 )); fi
+            (( redirection > 0 )) || (( i += 1 ))
             continue
         fi
         (( i > cword )) || at=${#kept[@]}
@@ -149,6 +159,19 @@ __@@PROGRAM@@_find_words()
     done
     words=("${kept[@]}") cword=${at}
     (( cword > 0 ))
+}
+
+# Sets redirection to the length of the redirection operator that $1
+# begins with, to -1 when $1 is such an operator alone, or to 0.
+__@@PROGRAM@@_redirection()
+{
+    case $1 in
+    '<'|[0-9]'<'|'>'|'>>'|[0-9\&]'>'|[0-9\&]'>>'|'>&') redirection=-1 ;;
+    [0-9\&]'>>'*) redirection=3 ;;
+    '>>'*|'>&'*|[0-9\&]'>'*|[0-9]'<'*) redirection=2 ;;
+    '>'*|'<'*) redirection=1 ;;
+    *) redirection=0 ;;
+    esac
 }
 
 # A word made only of "=", ":", "<", ">" or "&" joins the words beside it
@@ -251,10 +274,10 @@ __@@PROGRAM@@_build_request()
 
     local lastParam=${words[-1]}
     local lastChar=${lastParam: -1}
-    __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
     if [[ -z ${cur} && ${lastChar} != "=" ]]; then
         # The last typed word is complete: ask for a new, empty one.
-        __@@PROGRAM@@_debug "Adding extra empty parameter"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp+=" ''"
     fi
     # "=" breaks words for bash, which replaces only the text after it.
@@ -271,7 +294,7 @@ __@@PROGRAM@@_build_request()
 # bash's warning about a NUL byte in the answer.
 __@@PROGRAM@@_run_request()
 {
-    __@@PROGRAM@@_debug "Calling ${requestComp}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Calling ${requestComp}"
     local program=${words[0]//[\\\'\"]/} exec=
     if [[ -n ${program} && -z ${BASH_ALIASES[${words[0]}]+set} ]] &&
         ! declare -F -- "${program}" >/dev/null; then
@@ -298,8 +321,8 @@ __@@PROGRAM@@_read_answer()
             directive=$(( 10#${last} ))
         fi
     fi
-    __@@PROGRAM@@_debug "The completion directive is: ${directive}"
-    __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion directive is: ${directive}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
 }
 
 # Moves the active-help texts out of the candidate lines, in visible form.
@@ -312,7 +335,7 @@ __@@PROGRAM@@_extract_activeHelp()
     for comp in "${lines[@]}"; do
         if [[ ${comp:0:${#marker}} == "${marker}" ]]; then
             comp=${comp:${#marker}}
-            __@@PROGRAM@@_debug "ActiveHelp found: ${comp}"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "ActiveHelp found: ${comp}"
             [[ -z ${comp} ]] || activeHelp+=("${comp}")
         else
             completions+=("${comp}")
@@ -335,35 +358,35 @@ __@@PROGRAM@@_apply_directive()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     if (( (directive & directiveError) != 0 )); then
-        __@@PROGRAM@@_debug "The completion code of the program reported an error"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
         return 1
     fi
     # Whether compopt is a builtin was found once, at load.
     local compopt=${__@@PROGRAM@@_compopt-}
     if (( (directive & directiveNoSpace) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no space"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
         else
-            __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
         fi
     fi
     if (( (directive & directiveKeepOrder) != 0 )); then
         # The nosort option exists since bash 4.4.
         if [[ ${compopt} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
-            __@@PROGRAM@@_debug "Activating keep order"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating keep order"
             compopt -o nosort
         else
-            __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
         fi
     fi
     if (( (directive & directiveNoFileComp) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
-            __@@PROGRAM@@_debug "Activating no file completion"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
         else
-            __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
         fi
     fi
 
@@ -373,7 +396,7 @@ __@@PROGRAM@@_apply_directive()
         # The candidates are file-name extensions, split at blanks.
         local exts=()
         __@@PROGRAM@@_split exts $' \t\n' "${completions[*]}"
-        __@@PROGRAM@@_debug "File filtering command: __@@PROGRAM@@_complete_files ${exts[*]}"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "File filtering command: __@@PROGRAM@@_complete_files ${exts[*]}"
         __@@PROGRAM@@_complete_files "${exts[@]}"
         completions=()
     elif (( (directive & directiveFilterDirs) != 0 )); then
@@ -384,10 +407,10 @@ __@@PROGRAM@@_apply_directive()
         local subdir=${completions[0]-} listed
         completions=()
         if [[ -z ${subdir} ]]; then
-            __@@PROGRAM@@_debug "Listing directories in ."
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
             __@@PROGRAM@@_complete_files dirs
         else
-            __@@PROGRAM@@_debug "Listing directories in ${subdir}"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
             [[ ${subdir} == /* ]] || subdir=./${subdir}
             listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
                 __@@PROGRAM@@_complete_files dirs
@@ -409,7 +432,7 @@ __@@PROGRAM@@_apply_directive()
 # is shell-quoted; a list shows the candidates as they are.
 __@@PROGRAM@@_present_candidates()
 {
-    __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
     (( ${#completions[@]} != 0 )) || return 0
     local tab=$'\t' i values=() quotedValues=() described=
     [[ ${out} != *"${tab}"* ]] || described=1
@@ -440,9 +463,9 @@ __@@PROGRAM@@_present_candidates()
 
     if (( ${#COMPREPLY[@]} == 1 )); then
         if [[ ${COMPREPLY[0]} == *"${tab}"* ]]; then
-            __@@PROGRAM@@_debug "COMPREPLY[0]: ${COMPREPLY[0]}"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "COMPREPLY[0]: ${COMPREPLY[0]}"
             COMPREPLY=("${quotedValues[0]}")
-            __@@PROGRAM@@_debug "Removed description from single completion, which is now: ${COMPREPLY[0]}"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Removed description from single completion, which is now: ${COMPREPLY[0]}"
         else
             COMPREPLY=("${quotedValues[0]}")
         fi
@@ -540,7 +563,7 @@ __@@PROGRAM@@_format_comp_descriptions()
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
         [[ ${comp} == *"${tab}"* ]] || continue
-        __@@PROGRAM@@_debug "Original comp: ${comp}"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Original comp: ${comp}"
         candidate=${comp/"${tab}"*/}
         desc=${comp:${#candidate}+1}
         pad='' fit=${room}
@@ -555,7 +578,7 @@ __@@PROGRAM@@_format_comp_descriptions()
         else
             comp=${candidate}${pad}
         fi
-        __@@PROGRAM@@_debug "Final comp: ${comp}"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${comp}"
         COMPREPLY[i]=${comp}
     done
 }
@@ -598,7 +621,7 @@ __@@PROGRAM@@_handle_activeHelp()
         printf '\n'
         printf '%s\n' "${activeHelp[@]}"
         if (( ${#COMPREPLY[@]} == 0 && (directive & @@DIRECTIVE_NO_FILE_COMP@@) == 0 )); then
-            __@@PROGRAM@@_debug "Listing files"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing files"
             __@@PROGRAM@@_complete_files
         fi
         if (( ${#COMPREPLY[@]} != 0 )); then
@@ -640,12 +663,12 @@ __start_@@PROGRAM@@()
     COMPREPLY=()
     __@@PROGRAM@@_find_words || return
 
-    __@@PROGRAM@@_debug
-    __@@PROGRAM@@_debug "========= starting completion logic =========="
-    __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is ${cword}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "========= starting completion logic =========="
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is ${cword}"
     # Words right of the cursor take no part in the request.
     words=("${words[@]:0:cword+1}")
-    __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
     local requestComp out directive=0 directiveLine="" completions=() activeHelp=()
     __@@PROGRAM@@_build_request

@@ -252,7 +252,7 @@ echo
 echo "One TAB press in each shell (ms are medians; ratio: median of paired ratios to the floor):"
 awk -F'\t' 'BEGIN { printf "  %-11s %-22s %10s %10s %7s %11s\n", "shell", "case", "ours ms", "floor ms", "ratio", "processes" }
     # The scripts name their cases in their own words.
-    { name = $2 ~ /completion/ ? "vo completion TAB" : $2 ~ /10.?000/ ? "10,000 candidates" : "vo TAB"
+    { name = $2 ~ /completion/ ? "vo completion TAB" : $2 ~ /10.?000/ ? ($2 ~ /plain/ ? "10,000 plain" : "10,000 described") : "vo TAB"
       printf "  %-11s %-22s %10.2f %10.2f %7.2f %5s / %-5s\n", $1, name, $3, $4, $5, $6, $7 }' "$work/tab-shells.tsv"
 cp "$work/tab-shells.tsv" "$(dirname "$json")/tab-shells.tsv"
 echo

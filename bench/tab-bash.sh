@@ -11,7 +11,9 @@
 # one VO writes.
 #
 # Cases: `vo completion ⇥` and `vo ⇥` with VO answering, and 10,000
-# candidates with descriptions with ANSWER answering. The floor of a case is
+# candidates with ANSWER answering, with descriptions and without (values
+# of 8 to 40 characters, descriptions of 20 to 60, COLUMNS=80: most
+# descriptions are cut). The floor of a case is
 # a completion function that runs NOOP once in a command substitution and
 # hands the same candidate lines to bash in COMPREPLY. A press is the
 # registered function called with COMP_WORDS, COMP_CWORD, COMP_LINE,
@@ -37,11 +39,12 @@ completion=/usr/share/bash-completion/bash_completion
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The script runs the program by the first word as typed: `vo` on PATH for
-# the first two cases, a path to ANSWER named vo for the third.
+# the first two cases, a path to ANSWER named vo for the long ones.
 mkdir -p "$work/bin" "$work/answer-bin"
 ln -s "$vo" "$work/bin/vo"
 ln -s "$answer" "$work/answer-bin/vo"
-bash "$bench/make-answer.sh" 10000 "$work/answer.txt"
+bash "$bench/make-answer.sh" 10000 "$work/answer.txt" described
+bash "$bench/make-answer.sh" 10000 "$work/plain.txt" plain
 # TAB_BASH_SCRIPT measures another script for vo, such as an older one.
 if [[ -n ${TAB_BASH_SCRIPT-} ]]; then
     cp "$TAB_BASH_SCRIPT" "$work/vo.bash"
@@ -55,8 +58,7 @@ cat > "$work/presses.bash" <<'EOF'
 set +euo pipefail
 work=$1 noop=$2 presses=$3
 PATH=$work/bin:$PATH
-export VO_BENCH_ANSWER=$work/answer.txt
-COLUMNS=100
+COLUMNS=80
 # shellcheck disable=SC1091
 source /usr/share/bash-completion/bash_completion
 # shellcheck disable=SC1091
@@ -70,11 +72,13 @@ type() { if [[ $* == "-t compopt" ]]; then echo builtin; else builtin type "$@";
 # The candidate lines each floor hands to bash.
 mapfile -t lines_completion < <(vo __complete completion '' 2>/dev/null | sed '$d')
 lines_root=()
-mapfile -t lines_answer < <(sed '$d' "$VO_BENCH_ANSWER")
+mapfile -t lines_answer < <(sed '$d' "$work/answer.txt")
+mapfile -t lines_plain < <(sed '$d' "$work/plain.txt")
 
 floor_completion() { local out; out=$("$noop"); COMPREPLY=("${lines_completion[@]}"); }
 floor_root() { local out; out=$("$noop"); COMPREPLY=("${lines_root[@]}"); }
 floor_answer() { local out; out=$("$noop"); COMPREPLY=("${lines_answer[@]}"); }
+floor_plain() { local out; out=$("$noop"); COMPREPLY=("${lines_plain[@]}"); }
 
 # set_line CASE: the COMP_ variables of the case's line.
 set_line()
@@ -82,7 +86,8 @@ set_line()
     case $1 in
     completion) COMP_WORDS=(vo completion '') ;;
     root) COMP_WORDS=(vo '') ;;
-    answer) COMP_WORDS=("$work/answer-bin/vo" '') ;;
+    answer) COMP_WORDS=("$work/answer-bin/vo" ''); export VO_BENCH_ANSWER=$work/answer.txt ;;
+    plain) COMP_WORDS=("$work/answer-bin/vo" ''); export VO_BENCH_ANSWER=$work/plain.txt ;;
     esac
     COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
     COMP_LINE="${COMP_WORDS[*]}"
@@ -110,7 +115,7 @@ for (( i = 0; i < presses; i++ )); do
 done
 # The small cases first: the 10,000-line case leaves the shell's heap
 # larger, and a larger process forks more slowly, ours and the floor alike.
-for cases in "completion root" answer; do
+for cases in "completion root" plain answer; do
     for (( i = 0; i < presses; i++ )); do
         for case in ${cases}; do
             if (( i % 2 )); then
@@ -146,10 +151,11 @@ EOF
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-for case in completion root answer; do
+for case in completion root plain answer; do
     case $case in
     completion) name="vo completion ⇥" ;;
     root) name="vo ⇥" ;;
+    plain) name="10000 plain ⇥" ;;
     answer) name="10000 described ⇥" ;;
     esac
     ours=$(awk -v c="$case" '$1 == c && $2 == "ours" { print $3 }' "$work/presses.txt" | median)

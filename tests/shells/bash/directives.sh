@@ -134,12 +134,32 @@ for answer in $'yaml\nyml\n:8\n' $'yaml yml\n:8\n' $'yaml\nyml\n:24\n'; do
     complete_at 'vo '
     name="extension filter $(shown "$answer")"
     expect_reply_sorted "$name" a.yaml b.yml other sub
-    expect_logged "$name" "File filtering command: _filedir yaml|yml|"
+    expect_logged "$name" "File filtering command: __vo_complete_files yaml yml"
     expect_not_logged "$name" "Listing directories in ."
 done
 fake_reply $'yaml\n:8\n'
 complete_at 'vo s'
 expect_reply_sorted "extension filter with a typed prefix" sub
+
+# An extension is literal text, in either case; a leading "*" stands for any
+# text.
+mkdir -p "$WORK/exts/dir.d"
+touch "$WORK/exts/"{'lit.a*b',lit.aXb,x_test.go,x.go,UP.YAML,low.yaml,'q.[ab]',q.a}
+(
+    cd "$WORK/exts" || exit 1
+    while IFS='|' read -r answer expected; do
+        fake_reply "$(printf '%b' "$answer")"
+        complete_at 'vo '
+        eval "expected=($expected)"
+        expect_reply_sorted "extensions $(shown "$answer")" "${expected[@]}"
+    done <<'TABLE'
+a*b\n:8|dir.d 'lit.a*b'
+*_test.go\n:8|dir.d x_test.go
+yaml\n:8|UP.YAML dir.d low.yaml
+[ab]\n:8|dir.d 'q.[ab]'
+TABLE
+    exit 0
+) || fail "a group of checks ended early (line $LINENO)"
 
 fake_reply $':16\n'
 complete_at 'vo '

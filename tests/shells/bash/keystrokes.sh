@@ -196,4 +196,65 @@ inserted_is()
 }
 wait_until "LC_ALL=C: vo caf<TAB> inserts café" inserted_is $'arg[0]=caf\303\251\narg[1]=X\n--end--'
 
+
+# --- hostile lines and answers, typed for real --------------------------------
+fresh_line
+text "export LC_ALL=C.UTF-8 FAKE_VO_LOG=$WORK/ran; cd $WORK"
+keys Enter
+
+# A nested quote does not hide the command substitution after it: TAB
+# completes, and the file is not made.
+fresh_line
+text "FAKE_VO_REPLY=\$'alpha\\n:4\\n'"
+keys Enter
+fresh_line
+# shellcheck disable=SC2016
+text 'vo "${x:-"'"'"'"}$(touch nested-ran)" '
+keys Tab
+text 'Z'
+wait_until "nested quotes: TAB and a sentinel" eval '[[ $(trimmed "$ROW") == *Z ]]'
+count_check
+[[ ! -e $WORK/nested-ran ]] || fail "nested quotes: TAB ran the command substitution"
+
+# The common start of two candidates goes in quoted: run, the line passes
+# exactly that start, and runs nothing.
+fresh_line
+text "FAKE_VO_REPLY=\$'x;touch common-ran;1\\nx;touch common-ran;2\\n:4\\n'"
+keys Enter
+fresh_line
+rm -f "$WORK/ran"
+text 'vo x'
+keys Tab
+line="${PROMPT}vo x\\;touch\\ common-ran\\;"
+wait_until "common start: vo x<TAB>" row_is "$line" "${#line}"
+keys Enter
+ran_with() { [[ -f $WORK/ran ]] && [[ $(< "$WORK/ran") == *$'--end--\n'"$1" ]]; }
+wait_until "common start: the line, run" ran_with $'arg[0]=x;touch common-ran;\n--end--'
+count_check
+[[ ! -e $WORK/common-ran ]] || fail "common start: the inserted line ran a command"
+
+# After a redirection, file names; the quoted word is not evaluated.
+fresh_line
+: > "$WORK/\$(touch redirect-ran)'listed"
+text "vo > '\$(touch redirect-ran)'\\'"
+keys Tab
+text 'Z'
+wait_until "after a redirection: TAB and a sentinel" eval '[[ $(trimmed "$ROW") == *Z ]]'
+count_check
+[[ ! -e $WORK/redirect-ran ]] || fail "after a redirection: TAB ran the typed word"
+
+# Escape sequences in active help and descriptions show in caret form.
+fresh_line
+text "FAKE_VO_REPLY=\$'_activeHelp_ \\e[31mRED\\e[0m hint\\nalpha\\t\\e]0;title\\a\\nbeta\\tplain\\n:4\\n'"
+keys Enter
+fresh_line
+text 'vo '
+keys Tab Tab
+visible_shown()
+{
+    local screen
+    printf -v screen '%s\n' "${SCREEN[@]}"
+    [[ $screen == *'^[[31mRED^[[0m hint'* && $screen == *'alpha  (^[]0;title^G)'* ]]
+}
+wait_until "control characters in caret form" visible_shown
 finish

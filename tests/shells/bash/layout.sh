@@ -80,6 +80,38 @@ a\tx\ty\nbb\n:4\n|$'a   (x\ty)' 'bb'
 TABLE
 unset COLUMNS
 
+# --- where the one-step layout and the entry-by-entry one meet ---------------
+# 40 candidates of 4 to 12 characters, every description of one length
+# around the room that the width leaves; a debug file sends the same list
+# through the entry-by-entry layout. Both must give the lines of the rule.
+laid_out()
+{
+    local value=$1 desc=$2 longest=$3 room=$4
+    (( ${#desc} <= room )) || desc="${desc:0:room-1}…"
+    printf '%s%*s  (%s)' "$value" $(( longest - ${#value} )) '' "$desc"
+}
+for columns in 25 26 40 80; do
+    room=$(( columns - 12 - 4 ))
+    for length in $(( room - 1 )) "$room" $(( room + 1 )); do
+        desc=$(repeat 'abcdefg ' "$length")
+        answer="" expected=()
+        for i in {1..40}; do
+            value=$(repeat "v$i-" $(( 4 + i % 9 )))
+            answer+="$value"$'\t'"$desc"$'\n'
+            if (( room > 8 )); then
+                expected+=("$(laid_out "$value" "$desc" 12 "$room")")
+            else
+                expected+=("$(laid_out "$value" "$desc" "${#value}" $(( columns - ${#value} - 4 )))")
+            fi
+        done
+        fake_reply "$answer:4"
+        for log in "" "$WORK/layout.log"; do
+            BASH_COMP_DEBUG_FILE=$log COLUMNS=$columns complete_at 'vo '
+            expect_reply "40 entries, COLUMNS $columns, descriptions of $length${log:+, logged}" "${expected[@]}"
+        done
+    done
+done
+
 # --- COMP_TYPE --------------------------------------------------------------
 export BASH_COMP_DEBUG_FILE=$WORK/debug.log
 COLUMNS=30

@@ -73,6 +73,60 @@ vo \$\(mark_ran\)|__complete \$\(mark_ran\)
 vo "\$(mark_ran)"|__complete \$\(mark_ran\)
 TABLE
 
+# Words that would run code however their quotes nest, or that evaluate a
+# variable's value as code, a name or an index: the program gets them as
+# typed. Each one runs mark_ran when evaluated.
+# shellcheck disable=SC2034
+x='a[$(mark_ran)]' a=()
+declare -n ref='a[$(mark_ran)]'
+as_typed=(
+    "\"\${x:-\"'\"}\$(mark_ran)\""
+    "\"\${x#\"'\"}\$(mark_ran)\""
+    "\"\${x/\"'\"/}\$(mark_ran)\""
+    "\"\${x:-\"'\"}\`mark_ran\`\""
+    '${!x}'
+    '${PWD:x}'
+    '${PWD:0:x}'
+    '"${!x}"'
+    '$ref'
+    '"${ref}"'
+    '${x[$(mark_ran)]}'
+)
+for word in "${as_typed[@]}"; do
+    printf -v typed '%q' "$word"
+    # After a blank, an open single quote may take the blank into the word:
+    # only that nothing runs is certain.
+    complete_at "vo $word "
+    : > "$FAKE_VO_LOG"
+    expect_not_run "request for $(shown "$word")"
+    complete_at "vo $word"
+    expect_calls "request for $(shown "$word") as the current word" "__complete $typed"
+    expect_not_run "request for $(shown "$word") as the current word"
+done
+unset -n ref
+unset x a
+
+# Expansions that would explode, and long words: bounded and quick. A word
+# past the bound goes as typed; a long quoted word is read by the shell.
+bomb=$(printf '{1..9}%.0s' {1..8})
+long_open=$(printf 'a(%.0s' {1..1500})
+long_plain=$(printf 'abcdefghij%.0s' {1..1100})
+while IFS='|' read -r word argument; do
+    eval "word=$word" "argument=$argument"
+    printf -v typed '%q' "$argument"
+    start=${EPOCHREALTIME/./}
+    complete_at "vo $word"
+    elapsed=$(( ${EPOCHREALTIME/./} - start ))
+    expect_calls "request for a word of ${#word} characters" "__complete $typed"
+    count_check
+    (( elapsed < 3000000 )) || fail "a word of ${#word} characters took $((elapsed / 1000)) ms"
+done <<'TABLE'
+$bomb|$bomb
+\"$long_open\"|$long_open
+$long_plain|$long_plain
+x=$long_plain:y|x=$long_plain:y
+TABLE
+
 # Process substitution: readline splits "<(" from what follows, and
 # bash-completion drops it as a redirection; the rest reaches the program as
 # typed.
@@ -122,6 +176,10 @@ apple\n:000000004|vo |4|apple|+o_default
 apple\n:4.6|vo |0|apple|
 apple\n:-4|vo |0|apple|
 apple\n: 4|vo |0|apple|
+apple\n:+4|vo |0|apple|
+apple\n:4 |vo |0|apple|
+apple\n:0\r:4|vo |0|apple|
+a\rb\n:4|vo |4|"\$'a\\rb'"|+o_default
 apple\n:|vo |0|apple|
 apple\n:4\n\n\n|vo |4|apple|+o_default
 :4|vo |4||+o_default
@@ -136,6 +194,51 @@ for answer in $'$(mark_ran)\n`mark_ran`\n*.@($(mark_ran))\n:8\n' $'$(mark_ran)\n
     expect_not_run "filter answer $(shown "$answer")"
 done
 
+# File names are completed without evaluating the typed word, which here
+# would run mark_ran if evaluated after its quote: for the extension
+# filter, on the listing TAB of an answer of active help alone, and after a
+# redirection.
+# shellcheck disable=SC2016
+hostile="'\$(mark_ran)'\\'"
+touch "$PLAY/\$(mark_ran)'x.txt"
+while IFS='|' read -r answer type line; do
+    answer=$(printf '%b' "$answer")
+    fake_reply "$answer"
+    name="files for $(shown "$line$hostile"), answer $(shown "$answer"), type $type"
+    TAB_TYPE=$type complete_at "$line$hostile"
+    expect_not_run "$name"
+    expect_reply "$name" "\$(mark_ran)'x.txt"
+    expect_eq "$name: nothing on standard error" "" "$ERRORS"
+done <<'TABLE'
+txt\n:8\n|9|vo 
+_activeHelp_ a hint\n:0\n|63|vo 
+:0\n|9|vo >
+:0\n|9|vo x 2>
+TABLE
+rm -f "$PLAY/\$(mark_ran)'x.txt"
+: > "$FAKE_VO_LOG"
+
+# An extension is text, not a pattern: one that would take the matcher
+# exponential time in a folder of long names matches only itself.
+bomb='+(a|aa|aaa)+(a|aa|aaa)+(a|aa|aaa)+(a|aa|aaa)b'
+mkdir -p "$WORK/long-names"
+for i in 1 2 3 4 5 6 7 8; do
+    touch "$WORK/long-names/x.$(printf 'a%.0s' {1..60})$i"
+done
+touch "$WORK/long-names/y.$bomb"
+(
+    cd "$WORK/long-names" || exit 1
+    shopt -s extglob
+    fake_reply "$bomb"$'\n:8\n'
+    start=${EPOCHREALTIME/./}
+    complete_at 'vo '
+    elapsed=$(( ${EPOCHREALTIME/./} - start ))
+    expect_reply "an extension that is a pattern bomb" "y.$bomb"
+    count_check
+    (( elapsed < 3000000 )) || fail "an extension that is a pattern bomb took $((elapsed / 1000)) ms"
+    exit 0
+) || fail "a group of checks ended early (line $LINENO)"
+
 # --- descriptions and active help are shown as they are -----------------------
 fake_reply $'a\t100% %s \\n $(mark_ran)\nb\t`mark_ran`\n_activeHelp_ %d \\t $(mark_ran)\n:4\n'
 TAB_TYPE=63 complete_at 'vo '
@@ -143,6 +246,16 @@ expect_reply "descriptions with format and shell text" \
     'a  (100% %s \n $(mark_ran))' 'b  (`mark_ran`)'
 expect_eq "active help with format and shell text" $'\n%d \\t $(mark_ran)\n--' "$PRINTED"
 expect_not_run "descriptions with format and shell text"
+
+# Control characters of active help reach the terminal in caret form; a
+# tab stays a tab. A NUL in the answer is dropped without a warning.
+fake_reply $'_activeHelp_ \e]0;title\a\e[31mred\r\x7f\tend\nvalue\n:4\n'
+TAB_TYPE=63 complete_at 'vo '
+expect_eq "active help with control characters" $'\n^[]0;title^G^[[31mred^M^?\tend\n--' "$PRINTED"
+printf 'a\0b\tdesc\nc\td\0e\n:4\n' > "$WORK/nul"
+FAKE_VO_REPLY_FILE=$WORK/nul complete_at 'vo '
+expect_reply "an answer holding NUL bytes" 'ab  (desc)' 'c   (de)'
+expect_eq "an answer holding NUL bytes: nothing on standard error" "" "$ERRORS"
 
 # --- what is inserted is the candidate --------------------------------------
 while IFS='|' read -r candidate line; do
@@ -167,6 +280,38 @@ TABLE
 unset TAB_TYPE
 expect_not_run "inserting candidates"
 
+# Several candidates: readline inserts the common start of the replies as
+# it stands. Run as the line's last word, that start passes exactly the
+# candidates' common start to the program.
+replies_common_start()
+{
+    local common=${GOT[0]-} reply
+    for reply in "${GOT[@]}"; do
+        while [[ $reply != "$common"* ]]; do common=${common%?}; done
+    done
+    printf '%s' "$common"
+}
+while IFS='|' read -r first second line start; do
+    for described in "" $'\tsome text'; do
+        fake_reply "$first$described"$'\n'"$second$described"$'\n:4\n'
+        complete_at "$line"
+        name="common start of $(shown "$first") and $(shown "$second")${described:+ with descriptions}"
+        inserted=$(replies_common_start)
+        : > "$FAKE_VO_LOG"
+        eval "vo $inserted" > /dev/null 2>&1
+        expect_calls "$name: the line, run" "$(printf '%q' "$start")"
+        expect_not_run "$name"
+    done
+done <<'TABLE'
+x;mark_ran;1|x;mark_ran;2|vo x|x;mark_ran;
+a b1|a b2|vo a|a b
+it's 1|it's 2|vo i|it's 
+$(mark_ran)1|$(mark_ran)2|vo |$(mark_ran)
+TABLE
+# Where the common start needs no quoting, the list stays as it is.
+fake_reply $'alpha\tx\none\ty\n:4\n'
+complete_at 'vo '
+expect_reply "candidates without a quoted common start" 'alpha  (x)' 'one    (y)'
 # Without a UTF-8 locale, a non-ASCII candidate is matched and inserted as it
 # is, as bash inserts a file name.
 (
@@ -188,7 +333,7 @@ expect_not_run "inserting candidates"
 
 # --- folders: listed where named, the shell's folder and stack untouched -----
 tree=$WORK/tree
-for name in -1 +1 -n -- plain; do
+for name in - -1 +1 -n -- plain; do
     mkdir -p "$tree/$name/in-$name"
 done
 mkdir -p "$tree/far/plain/wrong" "$tree/elsewhere"
@@ -198,7 +343,7 @@ pushd "$tree" > /dev/null
 cd "$tree/far" && cd "$tree" || exit 1
 export CDPATH=$tree/far
 state_before="$PWD|$OLDPWD|$(dirs -p)"
-for name in -1 +1 -n -- plain "$tree/plain"; do
+for name in - -1 +1 -n -- plain "$tree/plain"; do
     fake_reply "$name"$'\n:16\n'
     complete_at 'vo '
     expect_reply "folder $(shown "$name")" "in-${name##*/}"

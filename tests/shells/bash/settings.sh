@@ -50,7 +50,7 @@ for ifs in $'\n' , ''; do
         expect_eq "IFS=$(shown "$ifs"): the shell as it was" "$before" "$(shell_state)"
         use_fake
         fake_reply $'a b\tone\na c\ttwo\n:4\n'
-        complete_at 'vo x mark_ran "two words" a\ '
+        TAB_TYPE=63 complete_at 'vo x mark_ran "two words" a\ '
         expect_calls "IFS=$(shown "$ifs"): request" "__complete x mark_ran two\\ words a\\ "
         expect_reply "IFS=$(shown "$ifs"): candidates with a blank" "a b  (one)" "a c  (two)"
         count_check
@@ -68,7 +68,7 @@ while IFS='|' read -r setting; do
         expect_reply "$setting: vo completion b" bash
         use_fake
         fake_reply $'a!b\tone\na!c\ttwo\n:6\n'
-        complete_at 'vo a'
+        TAB_TYPE=63 complete_at 'vo a'
         expect_reply "$setting: candidates with !" "a!b  (one)" "a!c  (two)"
         expect_compopt "$setting: candidates with !" "-o nospace" "+o default"
         complete_at 'vo a\!b'
@@ -131,17 +131,28 @@ expect_calls "a quoted program path with blanks" "__complete ''"
     exit 0
 ) || fail "a group of checks ended early (line $LINENO)"
 
-# --- bash without bash-completion: no candidates, no error text ---------------
+# --- bash without bash-completion, or without its older helpers (from 2.12
+# on they live in a compat file that users may skip): the same candidates,
+# no error text.
 "$VO_BIN" completion bash > "$WORK/plain.bash"
-for words in 'vo completion b' 'vo '; do
-    printed=$(env -i PATH="$WORK/real-bin:/usr/bin:/bin" bash --norc --noprofile -c '
-        source "$1"
-        read -r -a COMP_WORDS <<< "$2"
-        [[ $2 == *" " ]] && COMP_WORDS+=("")
-        COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) COMP_LINE=$2 COMP_POINT=${#2} COMP_TYPE=9
-        __start_vo
-        echo "status $? replies ${#COMPREPLY[@]}"' bash "$WORK/plain.bash" "$words" 2>&1)
-    expect_eq "no bash-completion, $(shown "$words")" "status 1 replies 0" "$printed"
+for loading in none "$BASH_COMPLETION_FILE"; do
+    for words in 'vo completion b' 'vo '; do
+        printed=$(env -i PATH="$WORK/real-bin:/usr/bin:/bin" LOADING="$loading" \
+            BASH_COMPLETION_COMPAT_IGNORE=000_bash_completion_compat.bash \
+            bash --norc --noprofile -c '
+            [[ $LOADING == none ]] || source "$LOADING"
+            source "$1"
+            # compopt works only inside a live completion.
+            compopt() { :; }
+            read -r -a COMP_WORDS <<< "$2"
+            [[ $2 == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) COMP_LINE=$2 COMP_POINT=${#2} COMP_TYPE=9
+            __start_vo
+            echo "status $? replies ${COMPREPLY[*]}"' bash "$WORK/plain.bash" "$words" 2>&1)
+        expected="status 0 replies "
+        [[ $words == *b ]] && expected+=bash
+        expect_eq "bash-completion: $loading, $(shown "$words")" "$expected" "$printed"
+    done
 done
 
 finish

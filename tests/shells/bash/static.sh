@@ -1,29 +1,21 @@
 #!/usr/bin/env bash
-# Static checks of the rendered bash script: the parser, shellcheck, and
-# the outline of the text (header, function order, registration, last line).
+# Static checks of the rendered bash script: the parser, shellcheck, the
+# outline of the text (header, last line), and what loading it defines.
 #   static.sh VO_BINARY
 source "$(dirname "$0")/lib.sh"
 harness_init "$@"
 
-# shellcheck findings the script needs:
-#   SC2034  `prev` is declared for _init_completion, which fills it by name;
-#           the script itself never reads it.
-shellcheck_exclusions=SC2034
-
-functions=(
-    __vo_debug
-    __vo_init_completion
-    __vo_get_completion_results
-    __vo_process_completion_results
-    __vo_handle_activeHelp
-    __vo_reprint_commandLine
-    __vo_extract_activeHelp
-    __vo_handle_completion_types
-    __vo_handle_standard_completion_case
-    __vo_handle_special_char
-    __vo_format_comp_descriptions
-    __start_vo
-)
+# What loading the script adds to a clean bash: the names of functions and
+# variables that are new, and the registration for vo.
+loaded_names()
+{
+    env -i PATH=/usr/bin:/bin bash --norc --noprofile -c '
+        before=$(declare -F; compgen -v)
+        source "$1" || exit 1
+        after=$(declare -F; compgen -v)
+        comm -13 <(sort <<< "$before") <(sort <<< "$after") | grep -vx "declare -f before" | grep -vx before
+        complete -p vo' bash "$1"
+}
 
 for variant in "" --no-descriptions; do
     name="vo completion bash${variant:+ $variant}"
@@ -36,7 +28,7 @@ for variant in "" --no-descriptions; do
     fi
 
     count_check
-    if ! findings=$(shellcheck -s bash -e "$shellcheck_exclusions" "$script" 2>&1); then
+    if ! findings=$(shellcheck -s bash "$script" 2>&1); then
         fail "$name: shellcheck -s bash" "$findings"
     fi
 
@@ -49,8 +41,20 @@ for variant in "" --no-descriptions; do
     expect_eq "$name: ends in a newline" "0a" "$(tail -c 1 "$script" | od -An -tx1 | tr -d ' ')"
     expect_eq "$name: no placeholder left" "" "$(grep -n '@@' "$script")"
 
-    mapfile -t defined < <(sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)()$/\1/p' "$script")
-    expect_list "$name" "functions in order" -- "${functions[@]}" -- "${defined[@]}"
+    # Loading defines only names of the program's own, and registers a
+    # function that exists.
+    mapfile -t added < <(loaded_names "$script")
+    registration=${added[-1]-}
+    unset 'added[-1]'
+    expect_eq "$name: registration" "complete -o default -F __start_vo vo" "$registration"
+    outside=()
+    for entry in "${added[@]}"; do
+        entry=${entry#declare -f }
+        [[ $entry == __vo_* || $entry == _vo* || $entry == __start_vo ]] || outside+=("$entry")
+    done
+    expect_list "$name" "names outside __vo_, _vo and __start_vo" -- -- "${outside[@]}"
+    expect_eq "$name: the registered function is defined" yes \
+        "$(printf '%s\n' "${added[@]}" | grep -qx 'declare -f __start_vo' && echo yes)"
 done
 
 finish

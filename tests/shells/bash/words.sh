@@ -32,6 +32,9 @@ vo "two words" $WORD_VAR ||__complete two\ words expanded ''
 vo 'it'\''s' ||__complete it\'s ''
 vo --flag=|3|__complete --flag=
 vo get a:b:c||__complete get a:b:c
+vo > out.txt completion b||__complete completion b
+vo 2>err completion ||__complete completion ''
+vo x >>log 2>&1 y||__complete x y
 TABLE
 
 # The typed first word is run, so a path to the program works too.
@@ -87,9 +90,9 @@ while IFS='|' read -r answer line expected; do
 done <<'TABLE'
 a b\n:4\n|vo a|'a\ b'
 a b\tdesc\n:4\n|vo a|'a\ b'
-a b\na c\n:4\n|vo a|'a b' 'a c'
+a b\na c\n:4\n|vo a|'a\ ' 'a\  '
 a b\na c\n:4\n|vo a\ b|'a\ b'
-a b\tx\na c\ty\n:4\n|vo a|'a b  (x)' 'a c  (y)'
+a b\tx\na c\ty\n:4\n|vo a|'a\ ' 'a\  '
 a b\tx\na c\ty\n:4\n|vo a\ c|'a\ c'
 it's\tdesc\n:4\n|vo i|"it\\'s"
 $HOME\n:4\n|vo \$|'\$HOME'
@@ -97,7 +100,15 @@ $HOME\n:4\n|vo \$|'\$HOME'
 *\nx\n:4\n|vo |'*' 'x'
 TABLE
 
-# --- without _init_completion, the fallback gives the same words ---------
+# The list itself comes on the TAB that lists (COMP_TYPE 63).
+fake_reply $'a b\na c\n:4\n'
+TAB_TYPE=63 complete_at 'vo a'
+expect_reply "listing a b and a c" 'a b' 'a c'
+fake_reply $'a b\tx\na c\ty\n:4\n'
+TAB_TYPE=63 complete_at 'vo a'
+expect_reply "listing a b and a c with descriptions" 'a b  (x)' 'a c  (y)'
+
+# --- without bash-completion's word functions, the same words ----------------
 : > "$FAKE_VO_LOG"
 (
     unset -f _init_completion
@@ -112,8 +123,7 @@ TABLE
         "__complete --flag=" "__complete completion b"
     unset -f _get_comp_words_by_ref
     complete_at 'vo '
-    expect_reply "no word splitter at all"
-    expect_calls "no word splitter at all: the program is not asked"
+    expect_calls "no word splitter at all: the program is still asked" "__complete ''"
     exit 0
 ) || fail "a group of checks ended early (line $LINENO)"
 

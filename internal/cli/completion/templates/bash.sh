@@ -1,5 +1,17 @@
 # bash completion V2 for @@PROGRAM_FIELD@@ -*- shell-script -*-
 
+# One TAB press, in __start_@@PROGRAM@@, takes these steps in turn:
+#   find the words         __@@PROGRAM@@_find_words
+#   build the request      __@@PROGRAM@@_build_request
+#   run it                 __@@PROGRAM@@_run_request
+#   read the answer        __@@PROGRAM@@_read_answer
+#   apply the directive    __@@PROGRAM@@_apply_directive (active help apart)
+#   present the candidates __@@PROGRAM@@_present_candidates
+# Nothing typed or answered is run as code: a typed word is evaluated only
+# when it is made of quoting and plain variables, and the answer is data.
+
+# Every call stands behind [[ -z ${BASH_COMP_DEBUG_FILE-} ]]: without a log,
+# a TAB builds no message and makes no call.
 __@@PROGRAM@@_debug()
 {
     # ${var-} keeps an unset variable from failing under `set -u`.
@@ -19,130 +31,324 @@ __@@PROGRAM@@_debug()
     printf '%s\n' "$*" 2>/dev/null >> "${file}" || :
 }
 
-# For the bash-completion package of bash 3, which lacks _init_completion.
-__@@PROGRAM@@_init_completion()
+# ---- helpers ----------------------------------------------------------------
+
+# __vo_split NAME SEPARATORS TEXT: TEXT split at the SEPARATORS (as IFS
+# splits) into the array NAME, without globbing. With blank separators, runs
+# of them give no empty fields.
+__@@PROGRAM@@_split()
 {
-    COMPREPLY=()
-    # Without bash-completion at all there is nothing to complete with.
-    declare -F _get_comp_words_by_ref >/dev/null || return 1
-    _get_comp_words_by_ref "$@" cur prev words cword
+    local noglob=
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    local IFS=$2
+    eval "$1=(\$3)"
+    [[ -n ${noglob} ]] || set +f
 }
 
-# Asks the program for the candidates of the words up to the cursor.
-# Sets out (the whole answer), completions (its lines without the directive
-# line), directiveLine (that line, if any) and directive.
-__@@PROGRAM@@_get_completion_results()
+# __vo_quote NAME TEXT...: the array NAME of the TEXTs shell-quoted. In a
+# locale without UTF-8, %q writes every non-ASCII byte as an escape, and the
+# line would then hold escapes where the user sees a letter; such text is
+# quoted again under C.UTF-8. %q writes no newline, so a line is a text.
+__@@PROGRAM@@_quote()
 {
-    local requestComp lastParam lastChar word i c state inert quoted last="" noglob=
+    local __@@PROGRAM@@_quoted
+    printf -v __@@PROGRAM@@_quoted '%q\n' "${@:2}"
+    [[ ${__@@PROGRAM@@_quoted} != *"\$'"* ]] ||
+        LC_ALL=C.UTF-8 printf -v __@@PROGRAM@@_quoted '%q\n' "${@:2}"
+    __@@PROGRAM@@_split "$1" $'\n' "${__@@PROGRAM@@_quoted}"
+}
 
-    # The shell resolves quotes, variables and globs of the typed words when
-    # the request line is evaluated. A word that holds a command or process
-    # substitution goes to the program as typed instead: a TAB runs nothing
-    # that the user did not ask to run. The first word stays as typed, so an
-    # alias of the program or a path to it runs the same program.
-    local typed=()
-    for word in "${words[@]}"; do
-        inert=
-        if [[ ${word} == *[\`\(\)\[]* || ${word} == *@P* ]]; then
-            # Only quoting is read here. Inert: a command substitution, a
-            # backtick, arithmetic (an array subscript in it can run a
-            # command), a bare parenthesis (process substitution, or text
-            # that cannot be evaluated) and prompt expansion. Quotes: s
-            # single, a $'...', d double.
-            state=
-            for (( i = 0; i < ${#word}; i++ )); do
-                c=${word:i:1}
-                if [[ ${state} == s ]]; then
-                    [[ ${c} != "'" ]] || state=
-                elif [[ ${c} == \\ ]]; then
-                    (( i += 1 ))
-                elif [[ ${state} == a ]]; then
-                    [[ ${c} != "'" ]] || state=
-                elif [[ ${c} == '"' ]]; then
-                    if [[ ${state} == d ]]; then state=; else state=d; fi
-                elif [[ ${c} == '`' || ${c}${word:i+1:1} == '$'[\(\[] ||
-                    ${c}${word:i+1:2} == '@P}' ]]; then
-                    inert=1
+# __vo_make_visible NAME: every control character but the tab in the
+# elements of the array NAME becomes ^X (DEL ^?), so that no text of the
+# answer acts on the terminal.
+__@@PROGRAM@@_make_visible()
+{
+    local __@@PROGRAM@@_texts joined code hex control caret
+    local controls=$'[\x01-\x08\x0a-\x1f\x7f]'
+    eval "__@@PROGRAM@@_texts=(\"\${$1[@]}\")"
+    printf -v joined '%s' "${__@@PROGRAM@@_texts[@]}"
+    # shellcheck disable=SC2053
+    [[ ${joined} == *${controls}* ]] || return 0
+    for (( code = 1; code < 32; code++ )); do
+        (( code != 9 )) || continue
+        printf -v hex '%02x' "${code}"
+        printf -v control '%b' "\\x${hex}"
+        [[ ${joined} == *"${control}"* ]] || continue
+        printf -v hex '%02x' $(( code + 64 ))
+        printf -v caret '^%b' "\\x${hex}"
+        __@@PROGRAM@@_texts=("${__@@PROGRAM@@_texts[@]//"${control}"/"${caret}"}")
+    done
+    __@@PROGRAM@@_texts=("${__@@PROGRAM@@_texts[@]//$'\x7f'/^?}")
+    eval "$1=(\"\${__@@PROGRAM@@_texts[@]}\")"
+}
+
+# A typed word that may be evaluated: quoting, plain variables and a
+# leading ~/ only. Anything else - $( ), backticks, <( ), $(( )), $[ ],
+# ${...} beyond a bare name, braces, ~user, $"..." - goes to the program as
+# typed, whatever quotes surround it: nothing to fool by nesting. Sets
+# __vo_word_re.
+__@@PROGRAM@@_word_pattern()
+{
+    local name='[A-Za-z_][A-Za-z0-9_]*'
+    local plain='[-A-Za-z0-9_./:=,+%@^*?!#]|\[|]'
+    local escaped='\\.'
+    local single="'[^']*'"
+    local ansi="\\\$'([^'\\\\]|\\\\.)*'"
+    local variable="\\\$(${name}|\\{${name}})"
+    local double="\"([^\"\\\\\$\`]|\\\\.|${variable})*\""
+    local home='~(/|$)'
+    printf -v __@@PROGRAM@@_word_re '^(%s)?(%s|%s|%s|%s|%s|%s)*$' "${home}" \
+        "${plain}" "${escaped}" "${single}" "${ansi}" "${variable}" "${double}"
+}
+__@@PROGRAM@@_word_pattern
+# Longer words go as typed: the check stays within a few milliseconds.
+__@@PROGRAM@@_word_max=10000
+
+# __vo_evaluable WORD: whether WORD may be evaluated on TAB.
+__@@PROGRAM@@_evaluable()
+{
+    local word=$1
+    # Most words are plain text: a pattern tells so faster than the
+    # expression.
+    [[ ${word} == *[!-A-Za-z0-9_./:=,+%@^]* ]] || return 0
+    (( ${#word} <= __@@PROGRAM@@_word_max )) && [[ ${word} != '#'* ]] &&
+        [[ ${word} =~ ${__@@PROGRAM@@_word_re} ]] || return 1
+    [[ ${word} == *'$'* ]] || return 0
+    # A name reference evaluates its value as a name, and an index in it
+    # can run a command. (test -R, not [[ -R ]], which a bash before 4.3
+    # could not even parse.)
+    local part parts
+    __@@PROGRAM@@_split parts '$' "${word}"
+    for part in "${parts[@]:1}"; do
+        [[ ${part} =~ ^\{?([A-Za-z_][A-Za-z0-9_]*) ]] || continue
+        ! builtin test -R "${BASH_REMATCH[1]}" 2>/dev/null || return 1
+    done
+}
+
+# ---- find the words -----------------------------------------------------------
+
+# Readline breaks the line at every COMP_WORDBREAKS character; the program
+# wants "--flag=value", "host:path" and "2>file" whole. Redirections and
+# their targets take no part, and a TAB on a redirection's target completes
+# file names. Sets words, cword and cur; returns 1 when the program is not
+# to be asked.
+__@@PROGRAM@@_find_words()
+{
+    __@@PROGRAM@@_join_words || return 1
+
+    local i operator redirection
+    __@@PROGRAM@@_redirection "${cur}"
+    operator=${redirection}
+    (( operator >= 0 )) || operator=${#cur}
+    __@@PROGRAM@@_redirection "${words[cword-1]-}"
+    if (( operator > 0 || redirection < 0 )); then
+        cur=${cur:operator}
+        __@@PROGRAM@@_complete_files
+        return 1
+    fi
+    local kept=() at=0
+    for (( i = 0; i < ${#words[@]}; i++ )); do
+        (( i == 0 )) || __@@PROGRAM@@_redirection "${words[i]}"
+        if (( i > 0 && redirection != 0 )); then
+            # A bare operator takes its target with it.
+            (( redirection > 0 )) || (( i += 1 ))
+            continue
+        fi
+        (( i > cword )) || at=${#kept[@]}
+        kept+=("${words[i]}")
+    done
+    words=("${kept[@]}") cword=${at}
+    (( cword > 0 ))
+}
+
+# Sets redirection to the length of the redirection operator that $1
+# begins with, to -1 when $1 is such an operator alone, or to 0.
+__@@PROGRAM@@_redirection()
+{
+    case $1 in
+    '<'|[0-9]'<'|'>'|'>>'|[0-9\&]'>'|[0-9\&]'>>'|'>&') redirection=-1 ;;
+    [0-9\&]'>>'*) redirection=3 ;;
+    '>>'*|'>&'*|[0-9\&]'>'*|[0-9]'<'*) redirection=2 ;;
+    '>'*|'<'*) redirection=1 ;;
+    *) redirection=0 ;;
+    esac
+}
+
+# A word made only of "=", ":", "<", ">" or "&" joins the words beside it
+# unless a blank stands between; it never joins the program word. One pass
+# over the line with offsets in bytes: in C a character is one byte, so
+# reading one costs the same anywhere in the line (COMP_POINT counts
+# characters, hence the lead taken before the switch).
+__@@PROGRAM@@_join_words()
+{
+    local lead=${COMP_LINE:0:${COMP_POINT-${#COMP_LINE}}}
+    local LC_ALL=C
+    local line=${COMP_LINE-} point=${#lead} joiners=${COMP_WORDBREAKS//[!=:<>&]/}
+    local i word pos=0 blank glue=0 start=0 starts=()
+    words=() cword=0 cur=
+    for (( i = 0; i < ${#COMP_WORDS[@]}; i++ )); do
+        word=${COMP_WORDS[i]}
+        blank=0
+        while [[ ${line:pos:1} == [$' \t\n'] ]]; do (( pos += 1, blank = 1 )); done
+        if (( i > 0 )) && [[ -n ${word} && -n ${joiners} && -z ${word//["${joiners}"]/} ]]; then
+            if (( ! blank && ${#words[@]} >= 2 )); then words[-1]+=${word}; else words+=("${word}") starts+=("${pos}"); fi
+            glue=1
+        else
+            if (( glue && ! blank )); then words[-1]+=${word}; else words+=("${word}") starts+=("${pos}"); fi
+            glue=0
+        fi
+        if (( i == COMP_CWORD )); then
+            cword=$(( ${#words[@]} - 1 ))
+            start=${starts[cword]}
+        fi
+        (( pos += ${#word} ))
+    done
+    (( COMP_CWORD < ${#COMP_WORDS[@]} )) || return 1
+    (( point <= start )) || cur=${line:start:point-start}
+}
+
+# ---- file and folder names --------------------------------------------------
+
+# __vo_complete_files [dirs|EXTENSION...]: file names (or folder names, or
+# folders and the files with one of the extensions) that begin with the
+# current word, added to COMPREPLY; readline quotes the one it inserts. The
+# word is read as the line would read it only when that evaluates nothing;
+# otherwise it is taken as it stands. An extension is literal text, but for
+# a leading "*", which stands for any text.
+__@@PROGRAM@@_complete_files()
+{
+    local prefix=${cur} listed names=() name ext
+    # Read in a subshell: under `set -u` an unset variable ends it, and the
+    # word is then taken as typed. An open quote is closed for the reading.
+    if [[ ${prefix} == *[\'\"\\~\$]* ]]; then
+        local word=${prefix}
+        __@@PROGRAM@@_evaluable "${word}" || word+=${word:0:1}
+        if __@@PROGRAM@@_evaluable "${word}" &&
+            listed=$(eval "listed=${word}" 2>/dev/null && printf '%s.' "${listed}"); then
+            prefix=${listed%.}
+        fi
+    fi
+    if [[ ${1-} == dirs ]]; then
+        listed=$(compgen -d -- "${prefix}")
+        __@@PROGRAM@@_split names $'\n' "${listed}"
+    else
+        listed=$(compgen -f -- "${prefix}")
+        __@@PROGRAM@@_split names $'\n' "${listed}"
+        if (( $# > 0 )); then
+            local all=("${names[@]}")
+            names=()
+            for name in "${all[@]}"; do
+                if [[ -d ${name} ]]; then names+=("${name}"); continue; fi
+                for ext in "$@"; do
+                    if [[ ${ext} == '*'* ]]; then
+                        [[ ${name} == *"${ext:1}" ]] || continue
+                    else
+                        [[ ${name} == *."${ext}" || ${name} == *."${ext^^}" ]] || continue
+                    fi
+                    names+=("${name}")
                     break
-                elif [[ ${state} == d ]]; then
-                    :
-                elif [[ ${c} == "'" ]]; then
-                    state=s
-                elif [[ ${c}${word:i+1:1} == "\$'" ]]; then
-                    state=a
-                    (( i += 1 ))
-                elif [[ ${c} == [\(\)] ]]; then
-                    inert=1
-                    break
-                fi
+                done
             done
         fi
-        if [[ -n ${inert} ]]; then
-            printf -v quoted '%q' "${word}"
-            word=${quoted}
-        fi
+    fi
+    (( ${#names[@]} != 0 )) || return 0
+    COMPREPLY+=("${names[@]}")
+    [[ ${__@@PROGRAM@@_compopt-} != builtin ]] || compopt -o filenames 2>/dev/null
+}
+
+# ---- build the request and run it ---------------------------------------------
+
+# Sets requestComp: the words up to the cursor, for eval. The first word
+# stays as typed where it may be evaluated, so that an alias of the program
+# or a path to it works.
+__@@PROGRAM@@_build_request()
+{
+    local word typed=()
+    for word in "${words[@]}"; do
+        __@@PROGRAM@@_evaluable "${word}" || printf -v word '%q' "${word}"
         typed+=("${word}")
     done
     # Joined by single blanks, whatever IFS the user has.
     local IFS=' '
     requestComp="${typed[0]} @@REQUEST_COMMAND@@ ${typed[*]:1}"
 
-    lastParam=${words[$((${#words[@]}-1))]}
-    lastChar=${lastParam: -1}
+    local lastParam=${words[-1]}
+    local lastChar=${lastParam: -1}
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "lastParam ${lastParam}, lastChar ${lastChar}"
-
     if [[ -z ${cur} && ${lastChar} != "=" ]]; then
         # The last typed word is complete: ask for a new, empty one.
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Adding extra empty parameter"
-        requestComp="${requestComp} ''"
+        requestComp+=" ''"
     fi
-
     # "=" breaks words for bash, which replaces only the text after it.
     if [[ ${cur} == -*=* ]]; then
-        cur="${cur#*=}"
+        local flag=${cur%%=*}
+        cur=${cur:${#flag}+1}
     fi
+}
 
+# Sets out: the program's answer. Globs stay as typed (-f), and the request
+# runs in the command substitution's subshell, which exec turns into the
+# program: one process per TAB. An alias or a function of that name must
+# still be used, and exec would bypass both. The outer redirection hides
+# bash's warning about a NUL byte in the answer.
+__@@PROGRAM@@_run_request()
+{
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Calling ${requestComp}"
-    # exec makes the subshell of the command substitution become the
-    # program: one process per TAB. An alias or a function of that name
-    # must still be used, and exec would bypass both.
-    word=${words[0]}
-    word=${word//[\\\'\"]/}
-    if [[ -n ${word} && -z ${BASH_ALIASES[${words[0]}]+set} ]] &&
-        ! declare -F -- "${word}" >/dev/null; then
-        out=$(eval "builtin exec ${requestComp}" 2>/dev/null)
-    else
-        out=$(eval "${requestComp}" 2>/dev/null)
+    local program=${words[0]//[\\\'\"]/} exec=
+    if [[ -n ${program} && -z ${BASH_ALIASES[${words[0]}]+set} ]] &&
+        ! declare -F -- "${program}" >/dev/null; then
+        exec='builtin exec '
     fi
+    { out=$(set -f; eval "${exec}${requestComp}" 2>/dev/null); } 2>/dev/null
+}
 
-    # Split at newlines in one step, without globbing; runs of newlines
-    # give no empty lines. The last line is the directive line when it
-    # begins with ":". Only 1 to 9 decimal digits count; anything else is
-    # directive 0. Nothing of the answer is evaluated.
-    directive=0
-    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-    # shellcheck disable=SC2206
-    IFS=$'\n' completions=(${out})
-    IFS=' '
-    [[ -n ${noglob} ]] || set +f
-    (( ${#completions[@]} == 0 )) || last=${completions[${#completions[@]}-1]}
+# ---- read the answer ------------------------------------------------------------
+
+# Splits out at newlines into completions and the directive.
+# The last line is the directive line when it begins with ":"; only 1 to 9
+# decimal digits count, anything else is directive 0.
+__@@PROGRAM@@_read_answer()
+{
+    local last=""
+    __@@PROGRAM@@_split completions $'\n' "${out}"
+    (( ${#completions[@]} == 0 )) || last=${completions[-1]}
     if [[ ${last} == :* ]]; then
-        unset "completions[${#completions[@]}-1]"
+        unset 'completions[-1]'
         directiveLine=${last}
         last=${last#:}
         if [[ -n ${last} && ${#last} -le 9 && ${last} != *[!0123456789]* ]]; then
             directive=$(( 10#${last} ))
         fi
     fi
-    # The log shows the answer up to the directive line; a TAB without a
-    # log builds neither string.
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        __@@PROGRAM@@_debug "The completion directive is: ${directive}"
-        __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
-    fi
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion directive is: ${directive}"
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
 }
 
-__@@PROGRAM@@_process_completion_results()
+# Moves the active-help texts out of the candidate lines, in visible form.
+__@@PROGRAM@@_extract_activeHelp()
+{
+    local marker="@@ACTIVE_HELP_MARKER@@" comp lines
+    [[ ${out} == *"${marker}"* ]] || return 0
+    lines=("${completions[@]}")
+    completions=()
+    for comp in "${lines[@]}"; do
+        if [[ ${comp:0:${#marker}} == "${marker}" ]]; then
+            comp=${comp:${#marker}}
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "ActiveHelp found: ${comp}"
+            [[ -z ${comp} ]] || activeHelp+=("${comp}")
+        else
+            completions+=("${comp}")
+        fi
+    done
+    __@@PROGRAM@@_make_visible activeHelp
+}
+
+# ---- apply the directive ------------------------------------------------------
+
+# Sets the completion options the directive asks for and fills COMPREPLY
+# for the two filters. Returns 1 when nothing more is to be done.
+__@@PROGRAM@@_apply_directive()
 {
     local directiveError=@@DIRECTIVE_ERROR@@
     local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
@@ -152,97 +358,256 @@ __@@PROGRAM@@_process_completion_results()
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
 
     if (( (directive & directiveError) != 0 )); then
-        __@@PROGRAM@@_debug "The completion code of the program reported an error"
-        return
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
+        return 1
     fi
-
     # Whether compopt is a builtin was found once, at load.
+    local compopt=${__@@PROGRAM@@_compopt-}
     if (( (directive & directiveNoSpace) != 0 )); then
-        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
+        if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
         else
-            __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
         fi
     fi
     if (( (directive & directiveKeepOrder) != 0 )); then
         # The nosort option exists since bash 4.4.
-        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]] &&
+        if [[ ${compopt} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating keep order"
             compopt -o nosort
         else
-            __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
         fi
     fi
     if (( (directive & directiveNoFileComp) != 0 )); then
-        if [[ ${__@@PROGRAM@@_compopt-} == builtin ]]; then
+        if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
         else
-            __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
         fi
     fi
 
     __@@PROGRAM@@_extract_activeHelp
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
-        # The candidates are file-name extensions.
-        local comp ext exts fullFilter="" filteringCmd
-        for comp in "${completions[@]}"; do
-            read -r -a exts <<< "${comp}"
-            for ext in "${exts[@]}"; do
-                fullFilter+="${ext}|"
-            done
-        done
-        filteringCmd="_filedir ${fullFilter}"
-        __@@PROGRAM@@_debug "File filtering command: $filteringCmd"
-        _filedir "${fullFilter}"
+        # The candidates are file-name extensions, split at blanks.
+        local exts=()
+        __@@PROGRAM@@_split exts $' \t\n' "${completions[*]}"
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "File filtering command: __@@PROGRAM@@_complete_files ${exts[*]}"
+        __@@PROGRAM@@_complete_files "${exts[@]}"
+        completions=()
     elif (( (directive & directiveFilterDirs) != 0 )); then
-        # The first candidate, if any, names the directory to list.
-        local subdir=${completions[0]-}
-        if [[ -n ${subdir} ]]; then
-            __@@PROGRAM@@_debug "Listing directories in $subdir"
-            # Listed from a subshell: the shell's folder, OLDPWD and
-            # directory stack stay as they are. "./" keeps a name such as
-            # -1, +1 or -- a folder, and CDPATH plays no part.
-            local path=${subdir} listed
-            [[ ${path} == /* ]] || path=./${path}
-            listed=$(CDPATH='' builtin cd -- "${path}" 2>/dev/null || exit 1
-                _filedir -d || exit
-                printf '%s\n' "${COMPREPLY[@]}") || return
-            if [[ -n ${listed} ]]; then
-                local noglob=
-                if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-                IFS=$'\n'
-                # shellcheck disable=SC2206
-                COMPREPLY+=(${listed})
-                IFS=$' \t\n'
-                [[ -n ${noglob} ]] || set +f
-                [[ ${__@@PROGRAM@@_compopt-} != builtin ]] || compopt -o filenames 2>/dev/null
-            fi
+        # The first candidate, if any, names the folder to list, from a
+        # subshell: the shell's folder, OLDPWD and directory stack stay as
+        # they are. "./" keeps a name such as -, -1, +1 or -- a folder, and
+        # CDPATH plays no part.
+        local subdir=${completions[0]-} listed
+        completions=()
+        if [[ -z ${subdir} ]]; then
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
+            __@@PROGRAM@@_complete_files dirs
         else
-            __@@PROGRAM@@_debug "Listing directories in ."
-            _filedir -d
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
+            [[ ${subdir} == /* ]] || subdir=./${subdir}
+            listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
+                __@@PROGRAM@@_complete_files dirs
+                printf '%s\n' "${COMPREPLY[@]}") || return 1
+            if [[ -n ${listed} ]]; then
+                local names=()
+                __@@PROGRAM@@_split names $'\n' "${listed}"
+                COMPREPLY+=("${names[@]}")
+                [[ ${compopt} != builtin ]] || compopt -o filenames 2>/dev/null
+            fi
         fi
-    else
-        __@@PROGRAM@@_handle_completion_types
+    fi
+}
+
+# ---- present the candidates ---------------------------------------------------
+
+# Fills COMPREPLY from completions: the values that match cur. Bash inserts
+# a lone entry, or the common start of several, as it stands, so that text
+# is shell-quoted; a list shows the candidates as they are.
+__@@PROGRAM@@_present_candidates()
+{
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
+    (( ${#completions[@]} != 0 )) || return 0
+    local tab=$'\t' i values=() quotedValues=() described=
+    [[ ${out} != *"${tab}"* ]] || described=1
+    # Cut at the first tab in linear time; ${x%%$'\t'*} would take the
+    # square of the length. Without a tab the values are the lines.
+    if [[ -n ${described} ]]; then
+        values=("${completions[@]/"${tab}"*/}")
+    fi
+    COMPREPLY=("${completions[@]}")
+
+    if [[ -n ${cur} ]]; then
+        [[ -n ${described} ]] || values=("${completions[@]}")
+        __@@PROGRAM@@_quote quotedValues "${values[@]}"
+        local kept=() keptValues=() keptQuoted=()
+        for i in "${!values[@]}"; do
+            # A control character keeps the $'...' form, which the typed
+            # word does not begin with: the value itself is matched then.
+            if [[ ${quotedValues[i]} == "${cur}"* ||
+                ( ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ) ]]; then
+                kept+=("${completions[i]}") keptValues+=("${values[i]}") keptQuoted+=("${quotedValues[i]}")
+            fi
+        done
+        COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
+    elif (( ${#completions[@]} == 1 )) || [[ ${COMP_TYPE-} == 37 || ${COMP_TYPE-} == 42 ]]; then
+        [[ -n ${described} ]] || values=("${completions[@]}")
+        __@@PROGRAM@@_quote quotedValues "${values[@]}"
     fi
 
-    __@@PROGRAM@@_handle_special_char "$cur" :
-    __@@PROGRAM@@_handle_special_char "$cur" =
-
-    __@@PROGRAM@@_handle_activeHelp
+    if (( ${#COMPREPLY[@]} == 1 )); then
+        if [[ ${COMPREPLY[0]} == *"${tab}"* ]]; then
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "COMPREPLY[0]: ${COMPREPLY[0]}"
+            COMPREPLY=("${quotedValues[0]}")
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Removed description from single completion, which is now: ${COMPREPLY[0]}"
+        else
+            COMPREPLY=("${quotedValues[0]}")
+        fi
+    elif [[ ${COMP_TYPE-} == 37 || ${COMP_TYPE-} == 42 ]]; then
+        # Menu completion and insert-all put each candidate straight into
+        # the line.
+        COMPREPLY=("${quotedValues[@]}")
+    elif (( ${#COMPREPLY[@]} != 0 )); then
+        # Only a list with a tab in it has descriptions to lay out.
+        if [[ -n ${described} && ${COMPREPLY[*]} == *"${tab}"* ]]; then
+            __@@PROGRAM@@_format_comp_descriptions
+        fi
+        [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
+    fi
 }
+
+# On a TAB that inserts, readline puts the common start of several entries
+# into the line as it stands. When that start is text that needs quoting,
+# two entries take the place of the list: the quoted common start of the
+# values, and the same with a blank. Readline inserts just that start, and
+# lists the candidates on a later TAB, when COMP_TYPE is 63.
+__@@PROGRAM@@_guard_common_start()
+{
+    # The common start of the entries is safe up to the first character
+    # outside this class, unless every entry shares that character too.
+    # Most lists part sooner: two looks usually show it.
+    local plain='-A-Za-z0-9_./:=,+%@^' first=${COMPREPLY[0]} entry
+    [[ ${first} =~ ^[${plain}]* ]]
+    (( ${#BASH_REMATCH} < ${#first} )) || return 0
+    local start=${first:0:${#BASH_REMATCH}+1}
+    [[ ${COMPREPLY[1]} == "${start}"* && ${COMPREPLY[-1]} == "${start}"* ]] || return 0
+    for entry in "${COMPREPLY[@]}"; do
+        [[ ${entry} == "${start}"* ]] || return 0
+    done
+
+    (( ${#values[@]} != 0 )) || values=("${COMPREPLY[@]}")
+    local common=${values[0]} value
+    for value in "${values[@]}"; do
+        while [[ ${value} != "${common}"* ]]; do common=${common:0:${#common}-1}; done
+    done
+    # Quoted up to the first control character, which only $'...' quotes.
+    [[ ${common} =~ ^[^[:cntrl:]]* ]]
+    common=${BASH_REMATCH[0]}
+    local quoted=("${cur}")
+    [[ -z ${common} ]] || __@@PROGRAM@@_quote quoted "${common}"
+    if [[ ${quoted[0]} == "${common}" ]]; then
+        # Plain text, such as letters beyond ASCII: the list may stay
+        # unless the entries share more than the values.
+        start=${first:0:${#common}+1}
+        for entry in "${COMPREPLY[@]}"; do
+            [[ ${entry} == "${start}"* ]] || return 0
+        done
+    fi
+    COMPREPLY=("${quoted[0]}" "${quoted[0]} ")
+}
+
+# Bash replaces only the text after the last word-break character of the
+# current word, so the candidates must not repeat what comes before it.
+# ${word%"${char}"*} finds the last one in linear time, where
+# ${word##*"${char}"} takes the square of the length.
+__@@PROGRAM@@_handle_special_char()
+{
+    local word=$1 char=$2
+    if [[ ${word} == *"${char}"* && ${COMP_WORDBREAKS-} == *"${char}"* ]]; then
+        local prefix=${word%"${char}"*}${char}
+        (( ${#COMPREPLY[@]} == 0 )) || COMPREPLY=("${COMPREPLY[@]#"${prefix}"}")
+    fi
+}
+
+# Lays out the entries of COMPREPLY that hold a tab as "value  (description)"
+# within COLUMNS, lengths in characters; values holds the entries' values.
+# Values are padded to the longest one while that leaves the description
+# more than 8 columns; otherwise each entry has the room it leaves itself.
+__@@PROGRAM@@_format_comp_descriptions()
+{
+    local columns=${COLUMNS:-0} tab=$'\t' longest=0 value
+    # Two blanks and the parentheses take 4 columns.
+    local frame=4 least=9
+    for value in "${values[@]}"; do
+        (( ${#value} <= longest )) || longest=${#value}
+    done
+    local room=$(( columns - longest - frame ))
+
+    # The whole list in two printf calls, when every entry is printable
+    # ASCII (printf pads and cuts by bytes) with a tab, and no log is kept.
+    # A list of all the answer's lines is checked in the answer itself.
+    local joined=${out}
+    (( ${#COMPREPLY[@]} == ${#completions[@]} )) || printf -v joined '%s\n' "${COMPREPLY[@]}"
+    if (( room >= least )) && [[ -z ${BASH_COMP_DEBUG_FILE-} && ${joined} != *[!\ -~$'\t\n']* ]]; then
+        __@@PROGRAM@@_lay_out_ascii && return 0
+    fi
+
+    __@@PROGRAM@@_make_visible COMPREPLY
+    local i comp candidate desc pad fit
+    for i in "${!COMPREPLY[@]}"; do
+        comp=${COMPREPLY[i]}
+        [[ ${comp} == *"${tab}"* ]] || continue
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Original comp: ${comp}"
+        candidate=${comp/"${tab}"*/}
+        desc=${comp:${#candidate}+1}
+        pad='' fit=${room}
+        if (( room >= least )); then
+            printf -v pad '%*s' $(( longest - ${#candidate} )) ''
+        else
+            fit=$(( columns - ${#candidate} - frame ))
+        fi
+        if (( fit > 0 )); then
+            (( ${#desc} <= fit )) || desc="${desc:0:fit-1}…"
+            comp="${candidate}${pad}  (${desc})"
+        else
+            comp=${candidate}${pad}
+        fi
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${comp}"
+        COMPREPLY[i]=${comp}
+    done
+}
+
+# The layout of an ASCII list in two printf calls. Each description gets a
+# marker byte and is cut to room + 1 characters: one that fits keeps its
+# marker, one that does not ends without it and gives its last two
+# characters to "…". Returns 1 unless every entry holds a tab.
+__@@PROGRAM@@_lay_out_ascii()
+{
+    local fields entries mark=$'\x01'
+    # shellcheck disable=SC2059
+    printf -v entries "%s${mark}\x1f" "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
+    __@@PROGRAM@@_split fields $'\x1f' "${entries}"
+    (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || return 1
+    printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
+    __@@PROGRAM@@_split COMPREPLY $'\n' "${entries}"
+    local cut="?[!${mark}])"
+    COMPREPLY=("${COMPREPLY[@]/%${cut}/…)}")
+    COMPREPLY=("${COMPREPLY[@]/%"${mark})"/)}")
+}
+
+# ---- active help ----------------------------------------------------------------
 
 # Prints the active-help texts; what else is printed depends on the kind of
 # completion bash is doing.
 __@@PROGRAM@@_handle_activeHelp()
 {
-    if (( ${#activeHelp[@]} == 0 )); then
-        return
-    fi
-
+    (( ${#activeHelp[@]} != 0 )) || return 0
     case ${COMP_TYPE-} in
     "")
         # A bash without COMP_TYPE.
@@ -255,9 +620,9 @@ __@@PROGRAM@@_handle_activeHelp()
         # Listing the choices: bash prints them and the line after us.
         printf '\n'
         printf '%s\n' "${activeHelp[@]}"
-        if (( ${#COMPREPLY[@]} == 0 && (directive & directiveNoFileComp) == 0 )); then
-            __@@PROGRAM@@_debug "Listing files"
-            _filedir
+        if (( ${#COMPREPLY[@]} == 0 && (directive & @@DIRECTIVE_NO_FILE_COMP@@) == 0 )); then
+            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing files"
+            __@@PROGRAM@@_complete_files
         fi
         if (( ${#COMPREPLY[@]} != 0 )); then
             printf -- '--'
@@ -288,314 +653,32 @@ __@@PROGRAM@@_reprint_commandLine()
     fi
 }
 
-# Moves the active-help texts out of the candidate lines.
-__@@PROGRAM@@_extract_activeHelp()
-{
-    local activeHelpMarker="@@ACTIVE_HELP_MARKER@@"
-    local markerLength=${#activeHelpMarker}
-    local comp
-
-    [[ ${out} == *"${activeHelpMarker}"* ]] || return 0
-    helpLines=1
-    local lines=("${completions[@]}")
-    completions=()
-    for comp in "${lines[@]}"; do
-        if [[ ${comp:0:markerLength} == "${activeHelpMarker}" ]]; then
-            comp=${comp:markerLength}
-            __@@PROGRAM@@_debug "ActiveHelp found: $comp"
-            if [[ -n ${comp} ]]; then
-                activeHelp+=("${comp}")
-            fi
-        else
-            completions+=("${comp}")
-        fi
-    done
-}
-
-__@@PROGRAM@@_handle_completion_types()
-{
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
-
-    case ${COMP_TYPE-} in
-    37|42)
-        # Menu completion and insert-all put the candidates straight into
-        # the line: no descriptions, quoted for the line.
-        local value quoted
-        # ${x/$'\t'*/} cuts at the first tab in linear time; ${x%%$'\t'*}
-        # would take the square of the length.
-        for value in "${completions[@]/$'\t'*/}"; do
-            printf -v quoted '%q' "${value}"
-            # In a locale without UTF-8, %q writes every non-ASCII byte as
-            # an escape; the line takes such a candidate as it is.
-            if [[ ${quoted} == *"\$'"* ]]; then
-                LC_ALL=C.UTF-8 printf -v quoted '%q' "${value}"
-            fi
-            # A control character keeps the $'...' form, which the typed
-            # word does not begin with: the value itself is matched then.
-            if [[ ${quoted} == "${cur}"* ||
-                ( ${quoted} == "\$'"* && ${value} == "${cur}"* ) ]]; then
-                COMPREPLY+=("${quoted}")
-            fi
-        done
-        ;;
-    *)
-        __@@PROGRAM@@_handle_standard_completion_case
-        ;;
-    esac
-}
-
-__@@PROGRAM@@_handle_standard_completion_case()
-{
-    local tab=$'\t' comp
-
-    if (( ${#completions[@]} == 0 )); then
-        return
-    fi
-
-    local longest=0 value quoted single="" described="" i
-    local values quotedValues noglob=
-    # Unless active help or the directive line holds a tab, a tab in the
-    # answer is one in a candidate line; no need to join them all.
-    if [[ ${out} == *"${tab}"* ]]; then
-        if [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]] ||
-            [[ "${completions[*]}" == *"${tab}"* ]]; then
-            described=1
-        fi
-    fi
-    # One expansion cuts every candidate at its first tab, in linear time
-    # (${comp%%"${tab}"*} would take the square of the length).
-    values=("${completions[@]/"${tab}"*/}")
-
-    if [[ -z ${cur} ]]; then
-        # Everything matches; only a single candidate needs its quoted form.
-        COMPREPLY=("${completions[@]}")
-        if (( ${#values[@]} == 1 )); then
-            printf -v single '%q' "${values[0]}"
-            if [[ ${single} == *"\$'"* ]]; then
-                LC_ALL=C.UTF-8 printf -v single '%q' "${values[0]}"
-            fi
-        fi
-        # Only the layout of descriptions needs the longest value, and
-        # finds it itself.
-        longest=
-    else
-        # One printf quotes them all; no subshell, no loop per candidate.
-        printf -v quoted '%q\n' "${values[@]}"
-        # In a locale without UTF-8, %q writes every non-ASCII byte as an
-        # escape; matched and inserted, the candidate stays as it is.
-        if [[ ${quoted} == *"\$'"* ]]; then
-            LC_ALL=C.UTF-8 printf -v quoted '%q\n' "${values[@]}"
-        fi
-        if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-        # %q writes no newline, so the lines are the candidates, one each.
-        # shellcheck disable=SC2206
-        IFS=$'\n' quotedValues=(${quoted})
-        IFS=$' \t\n'
-        [[ -n ${noglob} ]] || set +f
-        for i in "${!values[@]}"; do
-            # A control character keeps the $'...' form, which the typed
-            # word does not begin with: the value itself is matched then.
-            if [[ ${quotedValues[i]} != "${cur}"* ]]; then
-                [[ ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ]] || continue
-            fi
-            COMPREPLY+=("${completions[i]}")
-            single=${quotedValues[i]}
-            value=${values[i]}
-            (( ${#value} <= longest )) || longest=${#value}
-        done
-    fi
-
-    # A single candidate goes into the line, shell-quoted; a list shows the
-    # candidates as they are.
-    if [[ -z ${described} ]]; then
-        (( ${#COMPREPLY[@]} != 1 )) || COMPREPLY=("${single}")
-    elif (( ${#COMPREPLY[@]} == 1 )); then
-        __@@PROGRAM@@_debug "COMPREPLY[0]: ${COMPREPLY[0]}"
-        COMPREPLY[0]=${single}
-        __@@PROGRAM@@_debug "Removed description from single completion, which is now: ${COMPREPLY[0]}"
-    else
-        __@@PROGRAM@@_format_comp_descriptions "${longest}"
-    fi
-}
-
-# Bash replaces only the text after the last word-break character of the
-# current word, so the candidates must not repeat what comes before it.
-__@@PROGRAM@@_handle_special_char()
-{
-    local word=$1 char=$2
-    if [[ ${word} == *"${char}"* && ${COMP_WORDBREAKS-} == *"${char}"* ]]; then
-        local rest=${word##*"${char}"}
-        local prefix=${word%"${rest}"}
-        (( ${#COMPREPLY[@]} == 0 )) || COMPREPLY=("${COMPREPLY[@]#"${prefix}"}")
-    fi
-}
-
-# Lays out "candidate  (description)" entries within COLUMNS; lengths are
-# in characters.
-__@@PROGRAM@@_format_comp_descriptions()
-{
-    local longest=$1
-    local tab=$'\t' columns=${COLUMNS:-0}
-    local i comp candidate desc room pad aligned="" logging=${BASH_COMP_DEBUG_FILE:+1}
-
-    (( ${#COMPREPLY[@]} != 0 )) || return 0
-    # ascii: the candidates are ASCII (1), are not (0), or are not known yet.
-    local lines ascii=""
-    if [[ -z ${longest} ]]; then
-        # Every candidate is listed; values holds them cut at their tabs.
-        longest=0 ascii=0
-        local re probes=8 value
-        printf -v lines '%s\n' "${values[@]}"
-        [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
-        # A short list costs less in the loop than in searches.
-        if (( ascii == 1 && ${#values[@]} > 32 )); then
-            # Each match is the first line longer than the longest so far: a
-            # search in C rather than a loop per candidate, in bytes, which
-            # are characters here. A longest value that leaves no room for
-            # alignment needs no exact length, and few searches are enough
-            # for most lists; the loop takes the rest.
-            probes=0
-            while (( longest < columns - 12 && probes < 8 )); do
-                re="[^"$'\n'"]{$(( longest + 1 )),}"
-                # Status 2: no such expression (a count beyond what the
-                # library takes, in a very wide terminal); the loop decides.
-                LC_ALL=C builtin eval '[[ ${lines} =~ ${re} ]]' ||
-                    { (( $? == 1 )) || probes=8; break; }
-                longest=${#BASH_REMATCH}
-                (( probes += 1 ))
-            done
-        fi
-        if (( probes == 8 )); then
-            for value in "${values[@]}"; do
-                (( ${#value} <= longest )) || longest=${#value}
-            done
-        fi
-    fi
-    # Two blanks and the parentheses take 4 columns.
-    if (( columns - longest - 4 > 8 )); then
-        aligned=1
-        room=$(( columns - longest - 4 ))
-        # The common list in one printf: every entry one candidate, a tab
-        # and a description that fits, ASCII candidates, since printf pads
-        # and cuts by bytes (a description cut by bytes differs, and takes
-        # the loop). Anything else takes the loop below, as does a log.
-        local joined fields cut noglob='' full short
-        if [[ -z ${ascii} ]]; then
-            printf -v lines '%s' "${COMPREPLY[@]/"${tab}"*/}"
-            ascii=0
-            [[ ${lines} == *[![:ascii:]]* ]] || ascii=1
-        fi
-        if [[ -z ${logging} && ${ascii} == 1 ]]; then
-            if [[ $- == *f* ]]; then noglob=1; else set -f; fi
-            if (( ${#COMPREPLY[@]} == ${#completions[@]} )) &&
-                [[ -z ${helpLines} && ${directiveLine} != *"${tab}"* ]]; then
-                # The list is the answer's lines, so the answer splits into
-                # the same fields, and the directive line into one more.
-                # shellcheck disable=SC2206
-                IFS=$'\t\n' fields=(${out})
-                [[ -z ${directiveLine} ]] || unset "fields[${#fields[@]}-1]"
-            else
-                printf -v joined '%s\n' "${COMPREPLY[@]}"
-                # shellcheck disable=SC2206
-                IFS=$'\t\n' fields=(${joined})
-            fi
-            IFS=$' \t\n'
-            [[ -n ${noglob} ]] || set +f
-            # Two fields an entry pair up only when every even field is that
-            # entry's candidate: a description holding a tab, beside an entry
-            # without one, gives the same count with the pairs shifted.
-            local evens="" candidates=""
-            if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )); then
-                printf -v evens '%s\n%.0s' "${fields[@]}"
-                printf -v candidates '%s\n' "${COMPREPLY[@]/"${tab}"*/}"
-            fi
-            if (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) && [[ ${evens} == "${candidates}" ]]; then
-                printf -v joined "%-${longest}s  (%s)\n" "${fields[@]}"
-                printf -v cut "%-${longest}s  (%.${room}s)\n" "${fields[@]}"
-                # The same fields, so equal when no description is longer
-                # than the room. A long list compares the lengths in bytes
-                # (printf cuts by bytes), which costs less than the strings
-                # once the switch of locale is paid for.
-                if (( ${#COMPREPLY[@]} > 32 )); then
-                    LC_ALL=C builtin eval 'full=${#joined} short=${#cut}'
-                else
-                    full=0 short=0
-                    [[ ${cut} == "${joined}" ]] || short=1
-                fi
-                if (( full == short )); then
-                    if [[ $- == *f* ]]; then noglob=1; else noglob=''; set -f; fi
-                    # shellcheck disable=SC2206
-                    IFS=$'\n' COMPREPLY=(${joined})
-                    IFS=$' \t\n'
-                    [[ -n ${noglob} ]] || set +f
-                    return
-                fi
-            fi
-        fi
-    fi
-    for i in "${!COMPREPLY[@]}"; do
-        comp=${COMPREPLY[i]}
-        [[ ${comp} == *"${tab}"* ]] || continue
-
-        # Checked here, so that an unlogged list costs no call per entry.
-        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Original comp: $comp"
-        # Both cuts take linear time, where ${comp%%"${tab}"*} and
-        # ${comp#*"${tab}"} take the square of the length.
-        candidate=${comp/"${tab}"*/}
-        desc=${comp:${#candidate}+1}
-
-        pad=
-        if [[ -n ${aligned} ]]; then
-            room=$(( columns - longest - 4 ))
-            printf -v pad '%*s' $(( longest - ${#candidate} )) ''
-        else
-            # Too narrow to align: give each entry the room it has left.
-            room=$(( columns - ${#candidate} - 4 ))
-        fi
-
-        if (( room > 0 )); then
-            if (( ${#desc} > room )); then
-                desc="${desc:0:$(( room - 1 ))}…"
-            fi
-            comp="${candidate}${pad}  (${desc})"
-        else
-            comp=${candidate}${pad}
-        fi
-        [[ -z ${logging} ]] || __@@PROGRAM@@_debug "Final comp: $comp"
-        COMPREPLY[i]=${comp}
-    done
-}
+# ---- the entry point ------------------------------------------------------------
 
 __start_@@PROGRAM@@()
 {
-    local cur prev words cword
+    local cur words cword
     # The user's IFS must neither split nor join anything below.
     local IFS=$' \t\n'
-
     COMPREPLY=()
-    # -n =: keeps "=" and ":" from splitting words.
-    if declare -F _init_completion >/dev/null 2>&1; then
-        _init_completion -n =: || return
-    else
-        __@@PROGRAM@@_init_completion -n =: || return
-    fi
+    __@@PROGRAM@@_find_words || return
 
-    # Without a log, no call of the debug function and no message built.
-    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
-        __@@PROGRAM@@_debug
-        __@@PROGRAM@@_debug "========= starting completion logic =========="
-        __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is $cword"
-    fi
-
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "========= starting completion logic =========="
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is ${cword}"
     # Words right of the cursor take no part in the request.
     words=("${words[@]:0:cword+1}")
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
-    # helpLines: the answer held active help, so its lines are not all
-    # candidates.
-    local out directive directiveLine="" helpLines="" completions=() activeHelp=()
-    __@@PROGRAM@@_get_completion_results
-    __@@PROGRAM@@_process_completion_results
+    local requestComp out directive=0 directiveLine="" completions=() activeHelp=()
+    __@@PROGRAM@@_build_request
+    __@@PROGRAM@@_run_request
+    __@@PROGRAM@@_read_answer
+    __@@PROGRAM@@_apply_directive || return 0
+    __@@PROGRAM@@_present_candidates
+    __@@PROGRAM@@_handle_special_char "${cur}" :
+    __@@PROGRAM@@_handle_special_char "${cur}" =
+    __@@PROGRAM@@_handle_activeHelp
 }
 
 # Looked up once: per TAB, a `type -t` would cost a process for each use.

@@ -117,8 +117,7 @@ TEST_F(ParseFlagWordsTest, TableListsByNameAndLooksUpExactly) {
 // The heap work of one parse: allocations and bytes, from the call on.
 Allocations ParseWork(FlagTable& table, const std::vector<std::string>& texts, MaybeError& error) {
   const Words words(texts.begin(), texts.end());
-  table.positionalWords.clear();
-  table.positionalWords.shrink_to_fit();
+  table.positionalWords.Release();
   Allocations before = AllocationsSoFar();
   error = ParseFlagWords(table, words);
   Allocations after = AllocationsSoFar();

@@ -552,6 +552,9 @@ __@@PROGRAM@@_format_comp_descriptions()
     # The whole list in two printf calls, when every entry is printable
     # ASCII (printf pads and cuts by bytes) with a tab, and no log is kept.
     # A list of all the answer's lines is checked in the answer itself.
+    # Gain, 10,000 described entries at COLUMNS=80: 707-780 ms a TAB
+    # against 830-866 ms by the loop (bench/tab-bash.sh, with
+    # TAB_BASH_SCRIPT naming a copy without this call).
     local joined=${out}
     (( ${#COMPREPLY[@]} == ${#completions[@]} )) || printf -v joined '%s\n' "${COMPREPLY[@]}"
     if (( room >= least )) && [[ -z ${BASH_COMP_DEBUG_FILE-} && ${joined} != *[!\ -~$'\t\n']* ]]; then

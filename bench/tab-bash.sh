@@ -23,8 +23,7 @@
 #   bash CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
 # MS are medians, RATIO the median of the ratios of presses made one after
 # the other, PROCS the processes one press starts (strace; "-" without it).
-# On standard error: what bash-completion's _init_completion costs a press,
-# and the script's median with that cost taken off. Never fails on a ratio.
+# Never fails on a ratio.
 set -euo pipefail
 
 if (( $# != 4 )); then
@@ -53,7 +52,7 @@ else
 fi
 
 # The loaded shell: runs the presses of every case in turn and prints
-# "CASE WHICH MICROSECONDS" per press, then "init MICROSECONDS" lines.
+# "CASE WHICH MICROSECONDS" per press.
 cat > "$work/presses.bash" <<'EOF'
 set +euo pipefail
 work=$1 noop=$2 presses=$3
@@ -105,14 +104,6 @@ press()
     printf '%s %s %d %d\n' "$1" "$3" $(( end - start )) "${#COMPREPLY[@]}"
 }
 
-# _init_completion alone, on the line of the first case.
-for (( i = 0; i < presses; i++ )); do
-    set_line completion
-    start=${EPOCHREALTIME/./}
-    _init_completion -n =: 2>/dev/null
-    end=${EPOCHREALTIME/./}
-    printf 'init - %d 0\n' $(( end - start ))
-done
 # The small cases first: the 10,000-line case leaves the shell's heap
 # larger, and a larger process forks more slowly, ours and the floor alike.
 for cases in "completion root" plain answer; do
@@ -168,9 +159,3 @@ for case in completion root plain answer; do
         "$(count_processes "$case" __start_vo)" "$(count_processes "$case" "floor_$case")"
 done
 
-init=$(awk '$1 == "init" { print $3 }' "$work/presses.txt" | median)
-ours=$(awk '$1 == "completion" && $2 == "ours" { print $3 }' "$work/presses.txt" | median)
-floor=$(awk '$1 == "completion" && $2 == "floor" { print $3 }' "$work/presses.txt" | median)
-awk -v i="$init" -v o="$ours" -v f="$floor" 'BEGIN {
-    printf "bash: _init_completion costs %.2f ms a press; vo completion ⇥ without it: %.2f ms, %.2f× the floor\n",
-        i / 1000, (o - i) / 1000, (o - i) / (f > 0 ? f : 1) }' >&2

@@ -47,20 +47,8 @@ bindkey '^T' __zc_count" > $work/zdotdir/.zshrc
 zpty counted "exec env -i HOME=${(q)work}/home TERM=dumb ZDOTDIR=${(q)work}/zdotdir PATH=${(q)vo_bin:h}:/usr/bin:/bin strace -f --seccomp-bpf -qq -e signal=none -o ${(q)work}/trace -e trace=clone,clone3,fork,vfork,execve,access,faccessat,faccessat2 zsh -i" ||
   { print -r -- "FAIL: cannot start zsh under strace"; exit 1 }
 
-read_until() {
-  local pattern=$1 chunk
-  local -F deadline=$(( EPOCHREALTIME + timeout ))
-  out=
-  while (( EPOCHREALTIME < deadline )); do
-    if zpty -rt counted chunk 2>/dev/null; then
-      out+=$chunk
-      [[ $out == $~pattern ]] && return 0
-    else
-      zselect -t 1
-    fi
-  done
-  return 1
-}
+session=counted
+source ${0:A:h}/read_until.zsh
 
 read_until '*zc% ' || { print -r -- "FAIL: no prompt within ${timeout}s"; exit 1 }
 

@@ -80,21 +80,7 @@ bindkey '^T' __nz_readout" > $zdotdir/.zshrc
 
 session_stop() { zpty -d $session; session= }
 
-# Reads the session's output until all of it matches the pattern $1.
-read_until() {
-  local pattern=$1 chunk
-  local -F deadline=$(( EPOCHREALTIME + timeout ))
-  out=
-  while (( EPOCHREALTIME < deadline )); do
-    if zpty -rt $session chunk 2>/dev/null; then
-      out+=$chunk
-      [[ $out == $~pattern ]] && return 0
-    else
-      zselect -t 1
-    fi
-  done
-  return 1
-}
+source ${0:A:h}/read_until.zsh
 
 # run_line LINE: runs LINE in the session and waits for the next prompt.
 run_line() {

@@ -203,21 +203,7 @@ take_baseline() {
   baseline_state=${got_state-}
 }
 
-# Reads the session's output until all of it matches the pattern $1.
-read_until() {
-  local pattern=$1 chunk
-  local -F deadline=$(( EPOCHREALTIME + timeout ))
-  out=
-  while (( EPOCHREALTIME < deadline )); do
-    if zpty -rt $session chunk 2>/dev/null; then
-      out+=$chunk
-      [[ $out == $~pattern ]] && return 0
-    else
-      zselect -t 1
-    fi
-  done
-  return 1
-}
+source ${0:A:h}/read_until.zsh
 
 # ---------------------------------------------------------------------------
 # Cases. A case sets its inputs and the expectations it cares about, then

@@ -90,7 +90,9 @@ Run RunOnce(const vo::cli::Words& args, const std::vector<std::string>& environm
 using TreeShape = std::vector<std::pair<const vo::cli::CommandSpec*, std::vector<vo::cli::CommandSpec*>>>;
 
 void CollectShape(const vo::cli::CommandSpec& command, TreeShape& shape) {
-  shape.emplace_back(&command, std::vector<vo::cli::CommandSpec*>(command.children.begin(), command.children.end()));
+  std::vector<vo::cli::CommandSpec*> attached;
+  for (vo::cli::CommandSpec& child : command.children) attached.push_back(&child);
+  shape.emplace_back(&command, std::move(attached));
   vo::cli::ForEachChild(command, [&](const vo::cli::CommandSpec& child) { CollectShape(child, shape); });
 }
 

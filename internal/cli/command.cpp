@@ -56,8 +56,9 @@ std::string CommandSpec::Path() const {
 bool CommandSpec::Available() const { return !hidden && (Runnable() || HasAvailableChild()); }
 
 bool CommandSpec::HasAvailableChild() const {
-  auto available = [](const CommandSpec* child) { return child->Available(); };
-  return std::any_of(subcommands.begin(), subcommands.end(), available) ||
+  auto available = [](const CommandSpec& child) { return child.Available(); };
+  return std::any_of(subcommands.begin(), subcommands.end(),
+                     [&](const CommandSpec* child) { return available(*child); }) ||
          std::any_of(children.begin(), children.end(), available);
 }
 

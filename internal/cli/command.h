@@ -16,7 +16,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +26,7 @@
 #include "internal/cli/error.h"
 #include "internal/cli/flags.h"
 #include "internal/cli/io.h"
+#include "internal/cli/linked_nodes.h"
 
 namespace vo::cli {
 
@@ -70,27 +70,7 @@ using ArgsCompleter = Completer;
 // it, and the list owns nothing.
 class AttachedChildren {
  public:
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = CommandSpec*;
-    using difference_type = std::ptrdiff_t;
-    using pointer = CommandSpec* const*;
-    using reference = CommandSpec*;
-    iterator() = default;
-    explicit iterator(CommandSpec* child) : child_(child) {}
-    CommandSpec* operator*() const { return child_; }
-    iterator& operator++();
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const iterator&) const = default;
-
-   private:
-    CommandSpec* child_ = nullptr;
-  };
+  using iterator = LinkedNodes<CommandSpec>;
 
   iterator begin() const { return iterator(first_); }
   iterator end() const { return iterator(); }
@@ -145,16 +125,13 @@ struct CommandSpec {
   bool HasAvailableChild() const;
 };
 
-inline AttachedChildren::iterator& AttachedChildren::iterator::operator++() {
-  child_ = child_->nextAttached;
-  return *this;
-}
+inline CommandSpec* Next(const CommandSpec& child) { return child.nextAttached; }
 
 // Calls visit(child) for the fixed children, then the attached ones.
 template <typename Command, typename Visit>
 void ForEachChild(Command& command, Visit visit) {
   for (CommandSpec* child : command.subcommands) visit(*child);
-  for (CommandSpec* child : command.children) visit(*child);
+  for (CommandSpec& child : command.children) visit(child);
 }
 size_t ChildCount(const CommandSpec& command);
 

@@ -48,8 +48,8 @@ Outcome RunOn(FixtureTree& tree, const std::vector<std::string>& args) {
 // What a run may change on a command, in one comparable text.
 std::string RunState(const CommandSpec& command) {
   std::string state = "calledAs=" + std::string(command.calledAs) + " children=";
-  for (const CommandSpec* child : command.children) {
-    state += std::string(child->Name()) + (child->parent == &command ? "," : "(other parent),");
+  for (const CommandSpec& child : command.children) {
+    state += std::string(child.Name()) + (child.parent == &command ? "," : "(other parent),");
   }
   state += " flags=";
   for (const FlagSpec* flag : OwnFlags(command.flags)) {

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "internal/cli/error.h"
+#include "internal/cli/linked_nodes.h"
 #include "internal/cli/words.h"
 
 namespace vo::cli {
@@ -85,6 +85,8 @@ struct FlagSpec {
   // The next of a table's added flags.
   FlagSpec* nextAdded = nullptr;
 };
+
+inline FlagSpec* Next(const FlagSpec& flag) { return flag.nextAdded; }
 
 struct FlagOptions {
   bool persistent = false;
@@ -164,31 +166,7 @@ struct TextListFlag {
 // the flags themselves; whoever adds a flag owns its storage.
 class AddedFlags {
  public:
-  class iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = FlagSpec;
-    using difference_type = std::ptrdiff_t;
-    using pointer = FlagSpec*;
-    using reference = FlagSpec&;
-    iterator() = default;
-    explicit iterator(FlagSpec* flag) : flag_(flag) {}
-    FlagSpec& operator*() const { return *flag_; }
-    FlagSpec* operator->() const { return flag_; }
-    iterator& operator++() {
-      flag_ = flag_->nextAdded;
-      return *this;
-    }
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    bool operator==(const iterator&) const = default;
-
-   private:
-    FlagSpec* flag_ = nullptr;
-  };
+  using iterator = LinkedNodes<FlagSpec>;
 
   iterator begin() const { return iterator(first_); }
   iterator end() const { return iterator(); }

@@ -90,8 +90,8 @@ CommandSpec* FindChild(CommandSpec& parent, std::string_view word) {
   for (CommandSpec* child : parent.subcommands) {
     if (named(*child)) return child;
   }
-  for (CommandSpec* child : parent.children) {
-    if (named(*child)) return child;
+  for (CommandSpec& child : parent.children) {
+    if (named(child)) return &child;
   }
   return nullptr;
 }

@@ -60,6 +60,8 @@ done
 # directly saves.
 typeset -A floor_of=(completion display one display root values described describe plain values
   distinct display viadescribe describe)
+typeset -A program_of=(completion $noop one $noop root $noop)
+for c in described plain distinct viadescribe; do program_of[$c]=$answer; done
 whiches=(ours floor)
 [[ -n $before ]] && whiches+=(before)
 
@@ -99,11 +101,17 @@ setopt extended_glob
 for c in ${cases[*]}; do __bench_load \$c; done
 typeset -g __bench_case=completion
 
-# The floor: one run of the do-nothing program, then the same lines, or
-# file names when there are none.
+# The floor: one run of a program, then the same lines, or file names when
+# there are none. For the small cases the program is the do-nothing one;
+# for the large ones it is the stand-in, whose answer the floor reads and
+# splits into lines as any completer must, before it hands the prepared
+# texts over.
+typeset -gA __bench_program_of=(${(kv@q)program_of})
 _bench_floor() {
   local out
-  out=\$(exec ${(q)noop} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
+  local -a lines
+  out=\$(exec \${__bench_program_of[\$__bench_case]} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
+  lines=(\${(f)out})
   case \${__bench_floor_of[\$__bench_case]} in
     describe) _describe completions __bench_c_\$__bench_case ;;
     display) compadd -l -d __bench_d_\$__bench_case -a __bench_v_\$__bench_case ;;

@@ -446,11 +446,14 @@ __@@PROGRAM@@_can_add_directly()
     zstyle -s ":completion:${curcontext}:values" list-separator style && return 1
     zstyle -s ":completion:${curcontext}:values" max-matches-width style && return 1
     (( ${candidates[(I)*${tab}*]} )) || return 0
-    # One tab in every line, and no two values or descriptions the same
-    # (stricter than need be, and one pass fewer).
-    (( ${candidates[(I)([^${tab}]#|*${tab}*${tab}*)]} )) && return 1
     fields=("${(@ps:\t:)candidates}")
-    (( ${#${(@u)fields}} == ${#fields} && ${#${(@M)fields:#}} == 0 )) || return 1
+    # Exactly one tab in each line: two fields a line, and no line without.
+    (( ${#fields} == 2 * ${#candidates} )) || return 1
+    (( ${candidates[(I)[^${tab}]#]} )) && return 1
+    # No empty field, and no two the same (stricter than need be: only
+    # equal descriptions are grouped, but one pass tests both).
+    (( ${fields[(I)]} )) && return 1
+    (( ${#${(@u)fields}} == ${#fields} )) || return 1
     # The longest value, by halving: each step is one scan of the list.
     local -i low=0 high=$(( COLUMNS / 2 + 1 )) middle
     while (( low < high )); do

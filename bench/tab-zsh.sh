@@ -24,8 +24,9 @@
 # gives the same listing: compadd with the display texts that _describe
 # would make, bare values, or, where values share a description,
 # _describe itself (only it lists them so); with no lines it calls
-# _files. The last row hands the answer with distinct descriptions to
-# _describe, so its ratio is what adding the matches directly saves.
+# _files. The last two rows hand the answers with distinct descriptions
+# and without to _describe, so their ratios are what adding the matches
+# directly saves.
 #
 # VO_BENCH_BEFORE=FILE also loads FILE, another rendered zsh script of vo
 # (for example the one on main), and prints its lines as "before: CASE".
@@ -34,7 +35,7 @@
 # It is not a test: no ratio makes it fail.
 set -euo pipefail
 if (( $# != 4 )); then
-    sed -n '2,34p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,35p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

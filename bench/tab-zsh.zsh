@@ -31,7 +31,9 @@ $vo __complete completion '' 2>/dev/null | sed '$d' > $work/lines-completion
 $vo __complete completion z 2>/dev/null | sed '$d' > $work/lines-one
 $vo __complete '' 2>/dev/null | sed '$d' > $work/lines-root
 cp $work/answer-distinct.txt $work/answer-viadescribe.txt
-for c in described plain distinct viadescribe; do sed '$d' $work/answer-$c.txt > $work/lines-$c; done
+cp $work/answer-plain.txt $work/answer-plainviadescribe.txt
+large=(described plain distinct viadescribe plainviadescribe)
+for c in $large; do sed '$d' $work/answer-$c.txt > $work/lines-$c; done
 
 before=${VO_BENCH_BEFORE:-}
 # The floor's fall-back to file names: _files, or with
@@ -44,24 +46,24 @@ if [[ -n $before ]]; then
     $before > $work/before.zsh
 fi
 
-cases=(completion one root described plain distinct viadescribe)
+cases=(completion one root $large)
 typeset -A line_of=(
   completion/ours 'vo completion ' completion/floor 'vofloor completion ' completion/before 'vomain completion '
   one/ours 'vo completion z' one/floor 'vofloor completion z' one/before 'vomain completion z'
   root/ours 'vo ' root/floor 'vofloor ' root/before 'vomain '
 )
-for c in described plain distinct viadescribe; do
+for c in $large; do
   line_of[$c/ours]='vob ' line_of[$c/floor]='vofloor ' line_of[$c/before]='vobmain '
 done
 # How the floor hands each case's lines to zsh: as display texts laid out
 # as _describe lays them out, as bare values, or, for shared descriptions,
-# through _describe, the only way to that listing. viadescribe hands
-# the distinct answer to _describe, which measures what adding the matches
-# directly saves.
+# through _describe, the only way to that listing. viadescribe and
+# plainviadescribe hand the distinct and the plain answers to _describe,
+# which measures what adding the matches directly saves.
 typeset -A floor_of=(completion display one display root values described describe plain values
-  distinct display viadescribe describe)
+  distinct display viadescribe describe plainviadescribe describe)
 typeset -A program_of=(completion $noop one $noop root $noop)
-for c in described plain distinct viadescribe; do program_of[$c]=$answer; done
+for c in $large; do program_of[$c]=$answer; done
 whiches=(ours floor)
 [[ -n $before ]] && whiches+=(before)
 
@@ -189,7 +191,7 @@ typeset -A procs
 if whence strace > /dev/null; then
   run_shell 1
   local -F deadline=$(( EPOCHREALTIME + 10 ))
-  until [[ $(<$work/trace) == *mark-end-viadescribe-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
+  until [[ $(<$work/trace) == *mark-end-${cases[-1]}-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
   trace=("${(@f)$(<$work/trace)}")
   for c in $cases; do
     for w in $whiches; do
@@ -219,7 +221,8 @@ while read -r r c w ms; do t[$r/$c/$w]=$ms; done < $work/times
 typeset -A label=(completion 'vo completion ⇥' one 'vo completion z⇥ (one candidate)' root 'vo ⇥'
   described '10000 candidates, descriptions (many shared)' plain '10000 candidates, no descriptions'
   distinct '10000 candidates, descriptions (each its own)'
-  viadescribe '10000 candidates, descriptions (each its own), floor _describe')
+  viadescribe '10000 candidates, descriptions (each its own), floor _describe'
+  plainviadescribe '10000 candidates, no descriptions, floor _describe')
 for which in ours ${${before:+before}:-}; do
   for c in $cases; do
     mine=() floor=() ratios=()

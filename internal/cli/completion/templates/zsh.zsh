@@ -477,9 +477,7 @@ __@@PROGRAM@@_add_directly()
     local -i added=1
     local text
     if (( valueWidth )); then
-        # (No field is empty, so the unquoted split loses none.)
-        printf -v text '%s\n%.0s' "${(@)fields}"
-        values=(${(f)text})
+        values=("${(@)candidates%%$tab*}")
         printf -v text "%-${valueWidth}s-- %.$(( COLUMNS - 4 - valueWidth - 3 ))s\n" "${(@)fields}"
         lines=(${(f)text})
         shown=(-l -d lines)

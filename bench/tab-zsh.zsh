@@ -42,11 +42,15 @@ floor_files=_files
 [[ ${VO_BENCH_FLOOR_ARGUMENTS:-} == 1 ]] && floor_files="_arguments '*:filename:_files'"
 if [[ -n $before ]]; then
   # The other script under other names, so that both can be loaded.
-  sed 's/_vo\b/_vomain/g; s/__vo_debug/__vomain_debug/g; s/^compdef _vomain vo$/compdef _vomain vomain/' \
+  sed 's/_vo\b/_vomain/g; s/__vo_/__vomain_/g; s/^compdef _vomain vo$/compdef _vomain vomain/' \
     $before > $work/before.zsh
 fi
 
 cases=(completion one root $large)
+# VO_BENCH_CASES picks some of them, for example to profile one.
+wanted=(${=VO_BENCH_CASES:-$cases})
+cases=(${cases:*wanted})
+(( $#cases )) || { print -u2 "tab-zsh: no case in VO_BENCH_CASES"; exit 2 }
 typeset -A line_of=(
   completion/ours 'vo completion ' completion/floor 'vofloor completion ' completion/before 'vomain completion '
   one/ours 'vo completion z' one/floor 'vofloor completion z' one/before 'vomain completion z'
@@ -72,6 +76,8 @@ whiches=(ours floor)
 rc_for() {
   local counting=$1 rounds=$presses
   (( counting )) && rounds=1
+  # VO_BENCH_ZPROF=1: the time spent in each function over the presses.
+  (( ! counting )) && [[ ${VO_BENCH_ZPROF:-} == 1 ]] && print -r -- "zmodload zsh/zprof"
   print -r -- "autoload -U compinit; compinit -u -d ${(q)work}/zcompdump
 source ${(q)work}/ours.zsh
 compdef _vo vob"
@@ -155,6 +161,7 @@ __bench_run() {
     done
   done
   BUFFER=
+  zmodload -e zsh/zprof && zprof > ${(q)work}/zprof
   print -rn -- \$'\\x1e'done\$'\\x1d'
 }
 zle -N __bench_run
@@ -208,6 +215,7 @@ if whence strace > /dev/null; then
 fi
 
 run_shell 0
+[[ -f $work/zprof ]] && sed -n '1,/^$/p' $work/zprof >&2
 
 # Medians and the median of the paired ratios.
 median() {

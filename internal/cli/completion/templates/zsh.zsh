@@ -379,16 +379,22 @@ __@@PROGRAM@@_complete_folders()
 # lists them as _describe lays them out. Where that listing is known to be
 # the same, the matches are added directly: a TAB over 10,000 candidates
 # with a description each then takes 0.25 of the time that _describe
-# takes, and without descriptions 0.5 of it (bench/tab-zsh.sh, the rows
-# "floor _describe" and "no descriptions" against "before").
+# takes, and without descriptions 0.6 of it (bench/tab-zsh.sh, the rows
+# "floor _describe").
 __@@PROGRAM@@_add_candidates()
 {
+    (( ${#candidates} )) || return 1
+    if __@@PROGRAM@@_can_add_directly; then
+        __@@PROGRAM@@_add_directly
+        return
+    fi
     local -i added=1
-    local -a longValues
+    local -a longValues shorter
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
-    # longer values are added directly, without their descriptions.
+    # longer values are added directly, without their descriptions. (The
+    # direct way never meets them with descriptions: it takes no value
+    # wider than half the screen.)
     if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
-        local -a shorter
         for comp in "${(@)candidates}"; do
             if (( ${#${comp%%$tab*}} > 4096 )); then
                 longValues+=("${comp%%$tab*}")
@@ -401,11 +407,7 @@ __@@PROGRAM@@_add_candidates()
         (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
     fi
     (( ${#candidates} )) || return added
-    if __@@PROGRAM@@_can_add_directly; then
-        __@@PROGRAM@@_add_directly && added=0
-    else
-        __@@PROGRAM@@_add_with_describe && added=0
-    fi
+    __@@PROGRAM@@_add_with_describe && added=0
     return added
 }
 

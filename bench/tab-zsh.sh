@@ -32,10 +32,14 @@
 # (for example the one on main), and prints its lines as "before: CASE".
 # VO_BENCH_FLOOR_ARGUMENTS=1 makes the floor fall back to file names through
 # _arguments '*:filename:_files', as the script must, instead of _files.
+# VO_BENCH_CASES="distinct plain" runs only those cases (completion one
+# root described plain distinct viadescribe plainviadescribe), and
+# VO_BENCH_ZPROF=1 prints on stderr the time spent in each function over
+# the presses (zsh/zprof), which shows what each step of the script costs.
 # It is not a test: no ratio makes it fail.
 set -euo pipefail
 if (( $# != 4 )); then
-    sed -n '2,35p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,39p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

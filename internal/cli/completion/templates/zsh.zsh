@@ -378,9 +378,9 @@ __@@PROGRAM@@_complete_folders()
 # Adds the candidates as matches; fails when none matches the word. zsh
 # lists them as _describe lays them out. Where that listing is known to be
 # the same, the matches are added directly: a TAB over 10,000 candidates
-# with a description each then takes 0.25 of the time that _describe
-# takes, and without descriptions 0.6 of it (bench/tab-zsh.sh, the rows
-# "floor _describe").
+# with a description each then takes 0.2 to 0.25 of the time that
+# _describe takes, and without descriptions 0.6 of it (bench/tab-zsh.sh,
+# the rows "floor _describe").
 __@@PROGRAM@@_add_candidates()
 {
     (( ${#candidates} )) || return 1

@@ -17,22 +17,29 @@
 # "vo ⇥" with the real vo, and answers of 10,000 candidates
 # (bench/make-answer.sh, COLUMNS=80) with ANSWER as the program: with
 # descriptions, many of them shared; without; and with a description of
-# its own each. The floor is a minimal completion function: it runs NOOP
-# once and hands zsh the same candidate lines, prepared at start-up in the
-# form that gives the same listing: compadd with the display texts that
-# _describe would make, bare values, or, where values share a
-# description, _describe itself (only it lists them so); with no lines it
-# calls _files. The last row hands the answer with distinct descriptions
-# to _describe, so its ratio is what adding the matches directly saves.
+# its own each. The floor is a minimal completion function: it runs a
+# program once, NOOP for the small cases and ANSWER for the large ones,
+# whose answer it reads and splits into lines as the script does; then it
+# hands zsh the same candidates, prepared at start-up in the form that
+# gives the same listing: compadd with the display texts that _describe
+# would make, bare values, or, where values share a description,
+# _describe itself (only it lists them so); with no lines it calls
+# _files. The last two rows hand the answers with distinct descriptions
+# and without to _describe, so their ratios are what adding the matches
+# directly saves.
 #
 # VO_BENCH_BEFORE=FILE also loads FILE, another rendered zsh script of vo
 # (for example the one on main), and prints its lines as "before: CASE".
 # VO_BENCH_FLOOR_ARGUMENTS=1 makes the floor fall back to file names through
 # _arguments '*:filename:_files', as the script must, instead of _files.
+# VO_BENCH_CASES="distinct plain" runs only those cases (completion one
+# root described plain distinct viadescribe plainviadescribe), and
+# VO_BENCH_ZPROF=1 prints on stderr the time spent in each function over
+# the presses (zsh/zprof), which shows what each step of the script costs.
 # It is not a test: no ratio makes it fail.
 set -euo pipefail
 if (( $# != 4 )); then
-    sed -n '2,32p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,39p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -31,7 +31,9 @@ $vo __complete completion '' 2>/dev/null | sed '$d' > $work/lines-completion
 $vo __complete completion z 2>/dev/null | sed '$d' > $work/lines-one
 $vo __complete '' 2>/dev/null | sed '$d' > $work/lines-root
 cp $work/answer-distinct.txt $work/answer-viadescribe.txt
-for c in described plain distinct viadescribe; do sed '$d' $work/answer-$c.txt > $work/lines-$c; done
+cp $work/answer-plain.txt $work/answer-plainviadescribe.txt
+large=(described plain distinct viadescribe plainviadescribe)
+for c in $large; do sed '$d' $work/answer-$c.txt > $work/lines-$c; done
 
 before=${VO_BENCH_BEFORE:-}
 # The floor's fall-back to file names: _files, or with
@@ -40,26 +42,32 @@ floor_files=_files
 [[ ${VO_BENCH_FLOOR_ARGUMENTS:-} == 1 ]] && floor_files="_arguments '*:filename:_files'"
 if [[ -n $before ]]; then
   # The other script under other names, so that both can be loaded.
-  sed 's/_vo\b/_vomain/g; s/__vo_debug/__vomain_debug/g; s/^compdef _vomain vo$/compdef _vomain vomain/' \
+  sed 's/_vo\b/_vomain/g; s/__vo_/__vomain_/g; s/^compdef _vomain vo$/compdef _vomain vomain/' \
     $before > $work/before.zsh
 fi
 
-cases=(completion one root described plain distinct viadescribe)
+cases=(completion one root $large)
+# VO_BENCH_CASES picks some of them, for example to profile one.
+wanted=(${=VO_BENCH_CASES:-$cases})
+cases=(${cases:*wanted})
+(( $#cases )) || { print -u2 "tab-zsh: no case in VO_BENCH_CASES"; exit 2 }
 typeset -A line_of=(
   completion/ours 'vo completion ' completion/floor 'vofloor completion ' completion/before 'vomain completion '
   one/ours 'vo completion z' one/floor 'vofloor completion z' one/before 'vomain completion z'
   root/ours 'vo ' root/floor 'vofloor ' root/before 'vomain '
 )
-for c in described plain distinct viadescribe; do
+for c in $large; do
   line_of[$c/ours]='vob ' line_of[$c/floor]='vofloor ' line_of[$c/before]='vobmain '
 done
 # How the floor hands each case's lines to zsh: as display texts laid out
 # as _describe lays them out, as bare values, or, for shared descriptions,
-# through _describe, the only way to that listing. viadescribe hands
-# the distinct answer to _describe, which measures what adding the matches
-# directly saves.
+# through _describe, the only way to that listing. viadescribe and
+# plainviadescribe hand the distinct and the plain answers to _describe,
+# which measures what adding the matches directly saves.
 typeset -A floor_of=(completion display one display root values described describe plain values
-  distinct display viadescribe describe)
+  distinct display viadescribe describe plainviadescribe describe)
+typeset -A program_of=(completion $noop one $noop root $noop)
+for c in $large; do program_of[$c]=$answer; done
 whiches=(ours floor)
 [[ -n $before ]] && whiches+=(before)
 
@@ -68,6 +76,8 @@ whiches=(ours floor)
 rc_for() {
   local counting=$1 rounds=$presses
   (( counting )) && rounds=1
+  # VO_BENCH_ZPROF=1: the time spent in each function over the presses.
+  (( ! counting )) && [[ ${VO_BENCH_ZPROF:-} == 1 ]] && print -r -- "zmodload zsh/zprof"
   print -r -- "autoload -U compinit; compinit -u -d ${(q)work}/zcompdump
 source ${(q)work}/ours.zsh
 compdef _vo vob"
@@ -99,11 +109,17 @@ setopt extended_glob
 for c in ${cases[*]}; do __bench_load \$c; done
 typeset -g __bench_case=completion
 
-# The floor: one run of the do-nothing program, then the same lines, or
-# file names when there are none.
+# The floor: one run of a program, then the same lines, or file names when
+# there are none. For the small cases the program is the do-nothing one;
+# for the large ones it is the stand-in, whose answer the floor reads and
+# splits into lines as any completer must, before it hands the prepared
+# texts over.
+typeset -gA __bench_program_of=(${(kv@q)program_of})
 _bench_floor() {
   local out
-  out=\$(exec ${(q)noop} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
+  local -a lines
+  out=\$(exec \${__bench_program_of[\$__bench_case]} __complete \"\${(@)words[2,CURRENT]}\" 2>/dev/null)
+  lines=(\${(f)out})
   case \${__bench_floor_of[\$__bench_case]} in
     describe) _describe completions __bench_c_\$__bench_case ;;
     display) compadd -l -d __bench_d_\$__bench_case -a __bench_v_\$__bench_case ;;
@@ -145,6 +161,7 @@ __bench_run() {
     done
   done
   BUFFER=
+  zmodload -e zsh/zprof && zprof > ${(q)work}/zprof
   print -rn -- \$'\\x1e'done\$'\\x1d'
 }
 zle -N __bench_run
@@ -181,7 +198,7 @@ typeset -A procs
 if whence strace > /dev/null; then
   run_shell 1
   local -F deadline=$(( EPOCHREALTIME + 10 ))
-  until [[ $(<$work/trace) == *mark-end-viadescribe-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
+  until [[ $(<$work/trace) == *mark-end-${cases[-1]}-* ]] || (( EPOCHREALTIME > deadline )); do zselect -t 1; done
   trace=("${(@f)$(<$work/trace)}")
   for c in $cases; do
     for w in $whiches; do
@@ -198,6 +215,7 @@ if whence strace > /dev/null; then
 fi
 
 run_shell 0
+[[ -f $work/zprof ]] && sed -n '1,/^$/p' $work/zprof >&2
 
 # Medians and the median of the paired ratios.
 median() {
@@ -211,7 +229,8 @@ while read -r r c w ms; do t[$r/$c/$w]=$ms; done < $work/times
 typeset -A label=(completion 'vo completion ⇥' one 'vo completion z⇥ (one candidate)' root 'vo ⇥'
   described '10000 candidates, descriptions (many shared)' plain '10000 candidates, no descriptions'
   distinct '10000 candidates, descriptions (each its own)'
-  viadescribe '10000 candidates, descriptions (each its own), floor _describe')
+  viadescribe '10000 candidates, descriptions (each its own), floor _describe'
+  plainviadescribe '10000 candidates, no descriptions, floor _describe')
 for which in ours ${${before:+before}:-}; do
   for c in $cases; do
     mine=() floor=() ratios=()

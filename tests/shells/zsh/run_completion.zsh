@@ -938,6 +938,8 @@ typeset -a same_listing=(
   "values over half the screen|30|${long_described}:4|value-"
   "shared descriptions|80|alpha"$'\t'"same"$'\n'"beta"$'\t'"same"$'\n'"gamma"$'\t'"other"$'\n'":4|"
   "some described|80|alpha"$'\t'"first"$'\n'"beta"$'\n'":4|"
+  "an empty value|80|"$'\t'"no value"$'\n'"beta"$'\t'"second"$'\n'":4|"
+  "two tabs in one line, none in another|80|alpha"$'\t'"first"$'\t'"more"$'\n'"beta"$'\n'"gamma"$'\t'"third"$'\n'":4|"
   "NoSpace|80|${described}:6|"
   "NoSpace, one match|80|${described}:6|al"
   "KeepOrder|80|zeta"$'\t'"last"$'\n'"alpha"$'\t'"first"$'\n'":36|"

@@ -378,17 +378,23 @@ __@@PROGRAM@@_complete_folders()
 # Adds the candidates as matches; fails when none matches the word. zsh
 # lists them as _describe lays them out. Where that listing is known to be
 # the same, the matches are added directly: a TAB over 10,000 candidates
-# with a description each then takes 0.25 of the time that _describe
-# takes, and without descriptions 0.5 of it (bench/tab-zsh.sh, the rows
-# "floor _describe" and "no descriptions" against "before").
+# with a description each then takes 0.2 to 0.25 of the time that
+# _describe takes, and without descriptions 0.6 of it (bench/tab-zsh.sh,
+# the rows "floor _describe").
 __@@PROGRAM@@_add_candidates()
 {
+    (( ${#candidates} )) || return 1
+    if __@@PROGRAM@@_can_add_directly; then
+        __@@PROGRAM@@_add_directly
+        return
+    fi
     local -i added=1
-    local -a longValues
+    local -a longValues shorter
     # _describe crashes zsh 5.9 on values of a few thousand characters, so
-    # longer values are added directly, without their descriptions.
+    # longer values are added directly, without their descriptions. (The
+    # direct way never meets them with descriptions: it takes no value
+    # wider than half the screen.)
     if (( ${candidates[(I)${~${(l:4097::?:)${:-}}}*]} )); then
-        local -a shorter
         for comp in "${(@)candidates}"; do
             if (( ${#${comp%%$tab*}} > 4096 )); then
                 longValues+=("${comp%%$tab*}")
@@ -401,11 +407,7 @@ __@@PROGRAM@@_add_candidates()
         (( debug )) && __@@PROGRAM@@_debug "Added ${#longValues} long values directly"
     fi
     (( ${#candidates} )) || return added
-    if __@@PROGRAM@@_can_add_directly; then
-        __@@PROGRAM@@_add_directly && added=0
-    else
-        __@@PROGRAM@@_add_with_describe && added=0
-    fi
+    __@@PROGRAM@@_add_with_describe && added=0
     return added
 }
 
@@ -446,11 +448,14 @@ __@@PROGRAM@@_can_add_directly()
     zstyle -s ":completion:${curcontext}:values" list-separator style && return 1
     zstyle -s ":completion:${curcontext}:values" max-matches-width style && return 1
     (( ${candidates[(I)*${tab}*]} )) || return 0
-    # One tab in every line, and no two values or descriptions the same
-    # (stricter than need be, and one pass fewer).
-    (( ${candidates[(I)([^${tab}]#|*${tab}*${tab}*)]} )) && return 1
     fields=("${(@ps:\t:)candidates}")
-    (( ${#${(@u)fields}} == ${#fields} && ${#${(@M)fields:#}} == 0 )) || return 1
+    # Exactly one tab in each line: two fields a line, and no line without.
+    (( ${#fields} == 2 * ${#candidates} )) || return 1
+    (( ${candidates[(I)[^${tab}]#]} )) && return 1
+    # No empty field, and no two the same (stricter than need be: only
+    # equal descriptions are grouped, but one pass tests both).
+    (( ${fields[(I)]} )) && return 1
+    (( ${#${(@u)fields}} == ${#fields} )) || return 1
     # The longest value, by halving: each step is one scan of the list.
     local -i low=0 high=$(( COLUMNS / 2 + 1 )) middle
     while (( low < high )); do
@@ -474,9 +479,7 @@ __@@PROGRAM@@_add_directly()
     local -i added=1
     local text
     if (( valueWidth )); then
-        # (No field is empty, so the unquoted split loses none.)
-        printf -v text '%s\n%.0s' "${(@)fields}"
-        values=(${(f)text})
+        values=("${(@)candidates%%$tab*}")
         printf -v text "%-${valueWidth}s-- %.$(( COLUMNS - 4 - valueWidth - 3 ))s\n" "${(@)fields}"
         lines=(${(f)text})
         shown=(-l -d lines)

@@ -1,6 +1,7 @@
 # The fish side of the TAB benchmark: one loaded fish completes each case
 # PRESSES times with the vo script, with a floor completion and with a floor
-# that takes the steps the script must take, in interleaved rounds, and writes fish's own timing of every press to standard error as
+# that takes the steps the script must take, in interleaved rounds, and
+# writes fish's own timing of every press to standard error as
 # "CASE WHICH" lines, each followed by the block that `time` writes there.
 #   fish --no-config tab-fish.fish SCRIPT NOOP BINDIR ANSWERDIR ANSWERFILE PLAINFILE PRESSES
 # Run it through tab-fish.sh.
@@ -26,28 +27,16 @@ function __floor_complete
 end
 complete -c vofloor -f -a '(__floor_complete)'
 
-# The floor with the steps that every TAB of the vo script must take: the
-# three entries (the per-attempt answer held for the two order conditions,
-# then cleared) and the active-help variable set for the call.
-function __steps_once
-    set -q -g __steps_held[1]; and return
-    set -l out (VO_ACTIVE_HELP=0 $noop __complete (commandline -opc)[2..-1] (commandline -ct))
-    set -g __steps_held $__floor_lines :
-end
-function __steps_keep_order
-    __steps_once
-    return 1
-end
+# The floor with the steps that every TAB of the vo script must take: two
+# entries (one sorted, one in the program's order) whose shared condition
+# runs the program, and the active-help variable set for the call.
 function __steps_prepare
-    __steps_once
-    set -g __steps_results $__steps_held[1..-2]
+    set -l out (VO_ACTIVE_HELP=0 $noop __complete (commandline -opc)[2..-1] (commandline -ct))
+    set -g __steps_results $__floor_lines
+    set -g __steps_in_order
 end
-function __steps_clear
-    set -e -g __steps_held
-end
-complete -c vosteps -n __steps_clear
-complete -c vosteps -n 'not __steps_keep_order && __steps_prepare' -f -a '$__steps_results'
-complete -c vosteps -n '__steps_keep_order && __steps_prepare' -f -k -a '$__steps_results'
+complete -c vosteps -n __steps_prepare -f -a '$__steps_results'
+complete -c vosteps -n __steps_prepare -f -k -a '$__steps_in_order'
 
 # Each case: its name, the folder whose vo answers it, the line ours
 # completes, and the candidate lines the floor answers.
@@ -95,6 +84,14 @@ for round in (seq $presses)
                 set order floor steps ours
             case 2
                 set order steps ours floor
+        end
+        # A press right after a 10,000-candidate one is slower, whichever
+        # side it is (up to twice the floor here): press each side of a
+        # small case once, unmeasured, first.
+        if test $i -le 2
+            complete -C $lines[$i] >/dev/null
+            complete -C $floor_line >/dev/null
+            complete -C $steps_line >/dev/null
         end
         for which in $order
             echo "$names[$i] $which" >&2

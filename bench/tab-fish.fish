@@ -26,6 +26,9 @@ function __floor_complete
     printf '%s\n' $__floor_lines
 end
 complete -c vofloor -f -a '(__floor_complete)'
+# The same for an answer that asks for file names (`vo ⇥`): fish completes
+# them beside the lines, as it does for the script.
+complete -c vofilesfloor -a '(__floor_complete)'
 
 # The floor with the steps that every TAB of the vo script must take: two
 # entries (one sorted, one in the program's order) whose shared condition
@@ -34,6 +37,8 @@ function __steps_prepare
     set -l out (VO_ACTIVE_HELP=0 $noop __complete (commandline -opc)[2..-1] (commandline -ct))
     set -g __steps_results $__floor_lines
     set -g __steps_in_order
+    # No candidates: fish completes file names instead.
+    set -q __floor_lines[1]
 end
 complete -c vosteps -n __steps_prepare -f -a '$__steps_results'
 complete -c vosteps -n __steps_prepare -f -k -a '$__steps_in_order'
@@ -45,6 +50,7 @@ set -l dirs $bindir $bindir $answerdir $answerdir
 # The file that ANSWER prints in each case.
 set -l answers $answerfile $answerfile $answerfile $plainfile
 set -l lines 'vo completion ' 'vo ' 'vo ' 'vo '
+set -l floors vofloor vofilesfloor vofloor vofloor
 set -l floor_lines_1 (printf '%s\n' \
     bash\t"Generate the autocompletion script for bash" \
     fish\t"Generate the autocompletion script for fish" \
@@ -61,7 +67,7 @@ for i in 1 2 3 4
     set -l ours (complete -C $lines[$i] | string collect --allow-empty)
     set -l want_var floor_lines_$i
     set -g __floor_lines $$want_var
-    set -l floor (complete -C (string replace vo vofloor -- $lines[$i]) | string collect --allow-empty)
+    set -l floor (complete -C (string replace vo $floors[$i] -- $lines[$i]) | string collect --allow-empty)
     set -l steps (complete -C (string replace vo vosteps -- $lines[$i]) | string collect --allow-empty)
     if test "$ours" != "$floor"; or test "$ours" != "$steps"
         echo "tab-fish: case $names[$i]: the vo script and the floors offer different candidates" >&2
@@ -75,7 +81,7 @@ for round in (seq $presses)
         set -gx VO_BENCH_ANSWER $answers[$i]
         set -l want_var floor_lines_$i
         set -g __floor_lines $$want_var
-        set -l floor_line (string replace vo vofloor -- $lines[$i])
+        set -l floor_line (string replace vo $floors[$i] -- $lines[$i])
         set -l steps_line (string replace vo vosteps -- $lines[$i])
         # Rotate which goes first, so that none always follows another.
         set -l order ours floor steps

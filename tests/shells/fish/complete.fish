@@ -219,7 +219,10 @@ set -l cases \
     "--flag= word: candidates carry the flag prefix" 'red\tthe colour red\ngreen\n:4\n' 'vo --colour=' '--colour=green\n--colour=red\tthe colour red' \
     "--flag= word with NoSpace: prefix, filter and dot trick" 'red\ngreen\n:2\n' 'vo --colour=r' '--colour=red\n--colour=red.' \
     "-x= word: candidates carry the short flag prefix" 'red\n:4\n' 'vo -c=' '-c=red' \
-    "a flag word before the value word adds no prefix" 'red\n:4\n' 'vo --colour r' 'red'
+    "a flag word before the value word adds no prefix" 'red\n:4\n' 'vo --colour r' 'red' \
+    "values beginning with ~, empty word: listed beside a hint" '~root/x\tthe value\n~\n:36\n' 'vo ' '~root/x\tthe value\n~\n\ttype \' first: fish expands a leading ~' \
+    "a value beginning with ~ after a quote: no hint" '~root/x\n:4\n' "vo '" '~root/x' \
+    "a value without ~ beside one with it: no hint" '~a\nb\n:4\n' 'vo ' 'b\n~a'
 
 cd $work/files
 for i in (seq 1 4 (count $cases))

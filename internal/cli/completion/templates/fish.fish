@@ -257,13 +257,16 @@ function __@@SAFE_NAME@@_prepare_completions
     set -q logging[1]; and __@@SAFE_NAME@@_debug "nospace: $nospace, nofiles: $nofiles"
     # Both the no-space trick and the fall-back to file names depend on how
     # many candidates begin with the word.
+    # Without candidates there is nothing to match.
     if test $nospace = 1; or test $nofiles = 0
-        __@@SAFE_NAME@@_match_typed_word
+        set -q __@@SAFE_NAME@@_comp_results[1]; and __@@SAFE_NAME@@_match_typed_word
         if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles = 0
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end
     end
+
+    string match -q -- '~*' $__@@SAFE_NAME@@_comp_results[1]; and __@@SAFE_NAME@@_guard_tilde
 
     if test $keeporder = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
@@ -278,9 +281,8 @@ end
 # blank. Uses the named bits of its caller.
 function __@@SAFE_NAME@@_match_typed_word --no-scope-shadowing
     # The whole word, also the part behind the cursor, as fish matches it.
-    # Without candidates there is nothing to filter.
     set -l prefix
-    set -q __@@SAFE_NAME@@_comp_results[1]; and commandline -t | read prefix
+    commandline -t | read prefix
     test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
     set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
@@ -305,6 +307,18 @@ function __@@SAFE_NAME@@_match_typed_word --no-scope-shadowing
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Completions are now: $__@@SAFE_NAME@@_comp_results"
         end
     end
+end
+
+# fish inserts a value's leading ~ bare, so the line would run a home folder
+# in place of the value, and no spelling of the value avoids that; inside a
+# quote that the user typed first it is inserted as it is. So when the word
+# is empty and every candidate begins with ~, a hint with an empty value is
+# offered beside them: fish then lists them and inserts nothing by itself.
+function __@@SAFE_NAME@@_guard_tilde
+    string match -qv -- '~*' $__@@SAFE_NAME@@_comp_results; and return
+    commandline -ct | read -l word
+    test -n "$word"; and return
+    set --global --append __@@SAFE_NAME@@_comp_results \t"type ' first: fish expands a leading ~"
 end
 
 # Element N of this list spells the directive N in binary, lowest bit first

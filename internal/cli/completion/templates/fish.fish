@@ -43,7 +43,7 @@ function __@@SAFE_NAME@@_perform_completion
 
     # Any character that fish treats specially, or a line of several lines,
     # needs the full split. Skipping it for other lines takes `vo completion ⇥`
-    # from 2.6 to 1.4 times the floor (bench/tab-fish.sh, 21 presses, with
+    # from 2.1 to 1.3-1.4 times the floor (bench/tab-fish.sh, 41 presses, with
     # VO_BENCH_FISH_SCRIPT naming a copy whose test is `true`).
     if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
         __@@SAFE_NAME@@_expand_words
@@ -256,8 +256,7 @@ function __@@SAFE_NAME@@_prepare_completions
 
     set -q logging[1]; and __@@SAFE_NAME@@_debug "nospace: $nospace, nofiles: $nofiles"
     # Both the no-space trick and the fall-back to file names depend on how
-    # many candidates begin with the word.
-    # Without candidates there is nothing to match.
+    # many candidates begin with the word; without candidates, none does.
     if test $nospace = 1; or test $nofiles = 0
         set -q __@@SAFE_NAME@@_comp_results[1]; and __@@SAFE_NAME@@_match_typed_word
         if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles = 0

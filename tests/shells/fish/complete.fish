@@ -220,6 +220,8 @@ set -l cases \
     "--flag= word with NoSpace: prefix, filter and dot trick" 'red\ngreen\n:2\n' 'vo --colour=r' '--colour=red\n--colour=red.' \
     "-x= word: candidates carry the short flag prefix" 'red\n:4\n' 'vo -c=' '-c=red' \
     "a flag word before the value word adds no prefix" 'red\n:4\n' 'vo --colour r' 'red' \
+    "directive 0, a word begun with a quote: matched without the quote" 'apple\nbanana\n:0\n' "vo 'ap" 'apple' \
+    "NoSpace, a word with an escape: matched unescaped" 'a b1\n:2\n' 'vo a\\ b' 'a b1\na b1.' \
     "values beginning with ~, empty word: listed beside a hint" '~root/x\tthe value\n~\n:36\n' 'vo ' '~root/x\tthe value\n~\n\ttype \' first: fish expands a leading ~' \
     "a value beginning with ~ after a quote: no hint" '~root/x\n:4\n' "vo '" '~root/x' \
     "a value without ~ beside one with it: no hint" '~a\nb\n:4\n' 'vo ' 'b\n~a'

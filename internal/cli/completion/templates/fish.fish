@@ -279,10 +279,13 @@ end
 # NoSpace turns a lone candidate into two that fish completes without a
 # blank. Uses the named bits of its caller.
 function __@@SAFE_NAME@@_match_typed_word --no-scope-shadowing
-    # The whole word, also the part behind the cursor, as fish matches it.
+    # The whole word, also the part behind the cursor, as fish matches it:
+    # without its quotes and escapes. A word that does not unescape (a
+    # trailing backslash) or that holds a line feed is not filtered.
     set -l prefix
     commandline -t | read prefix
-    test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
+    test -n "$prefix"; and set prefix (string unescape -- $prefix | string escape --style=regex)
+    set -q prefix[2]; and set prefix
     set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
 
     # Every candidate begins with the empty word: no filter then.

@@ -101,6 +101,8 @@ function __@@SAFE_NAME@@_perform_completion
         __@@SAFE_NAME@@_debug "flagPrefix: $flagPrefix"
     end
 
+    # Hand the answer over: printed, or held for the directive's step. An
+    # empty answer hands over nothing.
     set -q directiveLine[1]; or return
     test -n "$flagPrefix"; and set results "$flagPrefix"$results
     if test "$argv[1]" = --hold

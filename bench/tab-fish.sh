@@ -10,9 +10,9 @@
 # "-" without it). Never fails on a ratio.
 #
 # On standard error, one more line per case weighs the steps that every TAB
-# of the script must take (three entries with conditions, the answer held
-# between them, the active-help variable set for the call): a second floor
-# that takes just those steps, against the floor and against the script.
+# of the script must take (two entries sharing one condition that runs the
+# program, the active-help variable set for the call): a second floor that
+# takes just those steps, against the floor and against the script.
 #
 # Usage: bench/tab-fish.sh VO NOOP ANSWER PRESSES
 #   VO      the built vo          NOOP    the static do-nothing program

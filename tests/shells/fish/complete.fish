@@ -91,9 +91,8 @@ expect "real, --no-descriptions script: 'vo completion bash -' offers the flags 
 vo completion fish | source
 vo completion fish | source
 expect "loading the script twice leaves one set of entries" \
-    (lines "complete -k --no-files vo -a '\$__vo_comp_results' -n '__vo_requires_order_preservation && __vo_prepare_completions'" \
-        "complete --no-files vo -a '\$__vo_comp_results' -n 'not __vo_requires_order_preservation && __vo_prepare_completions'" \
-        "complete vo -n __vo_clear_perform_completion_once_result") \
+    (lines "complete -k --no-files vo -a '\$__vo_comp_results_in_order' -n __vo_prepare_completions" \
+        "complete --no-files vo -a '\$__vo_comp_results' -n __vo_prepare_completions") \
     (complete -c vo | string collect --allow-empty)
 expect "real: descriptions are back after loading the script with descriptions" \
     (lines $fish_desc) (offers 'vo completion f')
@@ -108,18 +107,18 @@ expect "control: the autoloadable file offers its entry when nothing removes it"
     leaked\t"from an old completion file" \
     (env PATH=$work/real:$base_path $fresh "set fish_complete_path $work/leak; complete -C 'vo completion '" | string collect --allow-empty)
 expect "loading the script removes the entries of an autoloadable vo.fish" \
-    (lines $bash_desc $fish_desc $pwsh_desc $zsh_desc "complete entries: 3") \
+    (lines $bash_desc $fish_desc $pwsh_desc $zsh_desc "complete entries: 2") \
     (env PATH=$work/real:$base_path $fresh "set fish_complete_path $work/leak; source $script
         complete -C 'vo completion '; echo complete entries: (count (complete -c vo))" | string collect --allow-empty)
 expect "loading the script without vo on PATH is silent and still registers the entries" \
-    (lines "complete entries: 3") \
+    (lines "complete entries: 2") \
     (env PATH=$base_path $fresh "type -q vo; and echo vo is on PATH
         set fish_complete_path $work/leak; source $script
         echo complete entries: (count (complete -c vo))" 2>&1 | string collect --allow-empty)
 mkdir -p $work/autoload
 cp $script $work/autoload/vo.fish
 expect "the script works when fish autoloads it as vo.fish" \
-    (lines $fish_desc "complete entries: 3") \
+    (lines $fish_desc "complete entries: 2") \
     (env PATH=$work/real:$base_path $fresh "set fish_complete_path $work/autoload
         complete -C 'vo completion f'; echo complete entries: (count (complete -c vo))" 2>&1 | string collect --allow-empty)
 
@@ -129,18 +128,18 @@ for directive in 4 36
     use_fake "alpha\nbeta\n:$directive\n"
     offers 'vo ' >/dev/null
     expect "cache, directive $directive: one attempt runs vo once" 1 (runs)
-    set -q __vo_perform_completion_once_result
+    set -q __vo_held_directive
     and fail "cache, directive $directive: the held answer outlived the attempt" \
-        "__vo_perform_completion_once_result = $__vo_perform_completion_once_result"
+        "__vo_held_directive = $__vo_held_directive"
     offers 'vo ' >/dev/null
     expect "cache, directive $directive: the next attempt runs vo again" 2 (runs)
 end
-# An empty answer is not held: each of the three calls that need the answer
-# (two order checks, one preparation) runs vo again.
+# Both entries share one condition, which fish runs once an attempt: an
+# empty answer, too, runs vo once.
 for reply in "" "\n \n\n"
     use_fake $reply
     offers 'vo ' >/dev/null
-    expect "cache: an empty answer (reply '$reply') is not held" 3 (runs)
+    expect "cache: an empty answer (reply '$reply') runs vo once" 1 (runs)
 end
 
 # --- the request sent to the program ---------------------------------------
@@ -220,7 +219,12 @@ set -l cases \
     "--flag= word: candidates carry the flag prefix" 'red\tthe colour red\ngreen\n:4\n' 'vo --colour=' '--colour=green\n--colour=red\tthe colour red' \
     "--flag= word with NoSpace: prefix, filter and dot trick" 'red\ngreen\n:2\n' 'vo --colour=r' '--colour=red\n--colour=red.' \
     "-x= word: candidates carry the short flag prefix" 'red\n:4\n' 'vo -c=' '-c=red' \
-    "a flag word before the value word adds no prefix" 'red\n:4\n' 'vo --colour r' 'red'
+    "a flag word before the value word adds no prefix" 'red\n:4\n' 'vo --colour r' 'red' \
+    "directive 0, a word begun with a quote: matched without the quote" 'apple\nbanana\n:0\n' "vo 'ap" 'apple' \
+    "NoSpace, a word with an escape: matched unescaped" 'a b1\n:2\n' 'vo a\\ b' 'a b1\na b1.' \
+    "values beginning with ~, empty word: listed beside a hint" '~root/x\tthe value\n~\n:36\n' 'vo ' '~root/x\tthe value\n~\n\ttype \' first: fish expands a leading ~' \
+    "a value beginning with ~ after a quote: no hint" '~root/x\n:4\n' "vo '" '~root/x' \
+    "a value without ~ beside one with it: no hint" '~a\nb\n:4\n' 'vo ' 'b\n~a'
 
 cd $work/files
 for i in (seq 1 4 (count $cases))
@@ -240,8 +244,7 @@ use_fake 'alpha\tfirst\nbeta\n:2\n'
 offers 'vo al' >/dev/null
 expect "debug: the lines of one attempt (NoSpace, one candidate left)" \
     (lines "" \
-        "========= checking if order preservation is required ==========" \
-        "Starting __vo_perform_completion_once" \
+        "========= starting completion logic ==========" \
         "Starting __vo_perform_completion" \
         "args: vo" \
         "last arg: al" \
@@ -249,22 +252,6 @@ expect "debug: the lines of one attempt (NoSpace, one candidate left)" \
         "Comps: alpha"\t"first beta" \
         "DirectiveLine: :2" \
         "flagPrefix: " \
-        "Performed completions and set __vo_perform_completion_once_result" \
-        "Directive is: 2" \
-        "Keeporder is: 0" \
-        "This doesn't require order preservation" \
-        "" \
-        "========= checking if order preservation is required ==========" \
-        "Starting __vo_perform_completion_once" \
-        "Seems like a valid result already exists, skipping __vo_perform_completion" \
-        "Directive is: 2" \
-        "Keeporder is: 0" \
-        "This doesn't require order preservation" \
-        "" \
-        "========= starting completion logic ==========" \
-        "Starting __vo_perform_completion_once" \
-        "Seems like a valid result already exists, skipping __vo_perform_completion" \
-        "Completion results: alpha"\t"first beta :2" \
         "Completions are: alpha"\t"first beta" \
         "Directive is: 2" \
         "nospace: 1, nofiles: 0" \
@@ -272,17 +259,12 @@ expect "debug: the lines of one attempt (NoSpace, one candidate left)" \
         "Filtered completions are: alpha"\t"first" \
         "numComps: 1" \
         "Adding second completion to perform nospace directive" \
-        "Completions are now: alpha alpha." \
-        "" \
-        "========= clearing previously set __vo_perform_completion_once_result variable ==========" \
-        "Successfully erased the variable __vo_perform_completion_once_result") \
+        "Completions are now: alpha alpha.") \
     (cat $BASH_COMP_DEBUG_FILE | string collect --allow-empty)
 
 # Further paths: the lines that show which way the script went.
 set -l debug_cases \
     'zeta\nalpha\n:36\n' 'vo ' "This does require order preservation" \
-    '' 'vo ' "No completions, probably due to a failure" \
-    '' 'vo ' "Error determining if order preservation is required" \
     '' 'vo ' "No completion, probably due to a failure" \
     'alpha\n:1\n' 'vo ' "Received error directive: aborting." \
     'txt\n:8\n' 'vo ' "File extension filtering or directory filtering not supported" \

@@ -126,6 +126,7 @@ start nospace2 "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'apple\tfruit\nbanana
 start nofiles "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'xyz\n:6\n'
 start fileext "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'txt\n:12\n'
 start dirs "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'sub\n:16\n'
+start tilde "$load_fixture" "$fake_path" FAKE_VO_REPLY=$'~root/x\tthe value\n:4\n'
 
 tab_case real1 'vo completion f' '> vo completion fish '
 tab_case real2 'vo completion bash --no' '> vo completion bash --no-descriptions '
@@ -135,6 +136,21 @@ tab_case nospace2 'vo ap' '> vo apple'
 sentinel=Z tab_case nofiles 'vo a' '> vo aZ'
 tab_case fileext 'vo ' '> vo a.txt '
 tab_case dirs 'vo ' '> vo a.txt '
+
+# fish inserts a value's leading ~ bare, and the line would run /root/x: for
+# an empty word such values are listed beside a hint, and nothing goes in.
+# The list shows until the next key, so it is read before the sentinel.
+wait_line tilde "> " && t send-keys -t tilde -l 'vo ' && t send-keys -t tilde Tab
+end=$((SECONDS + deadline_seconds))
+until read_screen tilde; grep -q '~root/x' <<<"$screen" && grep -q "type ' first" <<<"$screen"; do
+  if ((SECONDS >= end)); then
+    fail "tilde: the value and the hint should be listed" "screen:" "$screen"
+    break
+  fi
+  sleep 0.01
+done
+t send-keys -t tilde -l Z
+wait_line tilde '> vo Z' || fail "tilde: Tab should insert nothing after 'vo '" "line: '$row'" "screen:" "$screen"
 
 # Cursor inside a word: "vo abc|def". fish hands completion the command line up
 # to the end of that word, and fish 3.6 places the cursor there too, so the
@@ -222,6 +238,8 @@ insert_case quotes 'vo ' "it's \"a\" \\ *?~"
 insert_case blanks 'vo my' 'my file'
 insert_case c-locale 'vo ca' 'café' LC_ALL=C
 insert_case qmark 'vo ' 'what?' LC_ALL=C
+# After a typed quote, fish inserts a leading ~ inside it.
+insert_case tilde-quoted "vo '" '~root/x'
 
 if [ "$failures" -gt 0 ]; then
   echo "fish keystrokes: $failures failures" >&2

@@ -226,7 +226,7 @@ function state
     pwd
     echo $dirprev
     echo $dirnext
-    set -n | string match -v -r -- '^(_|history|status|pipestatus|CMD_DURATION|__vo_comp_results)$'
+    set -n | string match -v -r -- '^(_|history|status|pipestatus|CMD_DURATION|__vo_comp_results|__vo_comp_results_in_order)$'
 end
 set -l before (state | string collect)
 reply 'alpha\nbeta\n:2\n'
@@ -241,20 +241,24 @@ and fail "state: a local of the script leaked"
 # changed. fish --no-config keeps no universal variables, so this runs in a
 # fish with the (empty) configuration of the test's HOME.
 reply 'alpha\n:4\n'
-set -l universal_out (fish -c "set -U __vo_perform_completion_once_result stale :36
+set -l universal_out (fish -c "set -U __vo_held_directive 36 001001
     set -U __vo_comp_results stale-universal
+    set -U __vo_comp_results_in_order stale-in-order
     source $script
     complete -C 'vo '; complete -C 'vo '
-    set -e -g __vo_comp_results
-    set -S __vo_perform_completion_once_result __vo_comp_results
-    set -e -U __vo_perform_completion_once_result; set -e -U __vo_comp_results" 2>&1 | string collect --allow-empty)
+    set -x FAKE_VO_REPLY 'kept'\n':36'; complete -C 'vo '
+    set -e -g __vo_comp_results __vo_comp_results_in_order
+    set -S __vo_held_directive __vo_comp_results __vo_comp_results_in_order
+    set -e -U __vo_held_directive __vo_comp_results __vo_comp_results_in_order" 2>&1 | string collect --allow-empty)
 expect "universal: completion neither uses nor changes universals of the script's names" \
-    (lines alpha alpha \
-        '$__vo_perform_completion_once_result: set in universal scope, unexported, with 2 elements' \
-        '$__vo_perform_completion_once_result[1]: |stale|' \
-        '$__vo_perform_completion_once_result[2]: |:36|' \
+    (lines alpha alpha kept \
+        '$__vo_held_directive: set in universal scope, unexported, with 2 elements' \
+        '$__vo_held_directive[1]: |36|' \
+        '$__vo_held_directive[2]: |001001|' \
         '$__vo_comp_results: set in universal scope, unexported, with 1 elements' \
-        '$__vo_comp_results[1]: |stale-universal|') \
+        '$__vo_comp_results[1]: |stale-universal|' \
+        '$__vo_comp_results_in_order: set in universal scope, unexported, with 1 elements' \
+        '$__vo_comp_results_in_order[1]: |stale-in-order|') \
     $universal_out
 
 # --- the debug file ------------------------------------------------------------

@@ -19,9 +19,9 @@ end
 
 # Asks the program for the completions of the current command line and prints
 # them, one per line, followed by the directive line. With the argument
-# --hold it stores those lines in the held answer instead, which spares
-# printing and reading them again. The steps of a TAB: build the request, run
-# it and read the answer here; apply the directive in
+# --hold it leaves them to __@@SAFE_NAME@@_prepare_completions instead, in
+# globals, which spares printing and reading them again. The steps of a TAB:
+# build the request, run it and read the answer here; apply the directive in
 # __@@SAFE_NAME@@_prepare_completions; the entries at the end present the
 # candidates.
 function __@@SAFE_NAME@@_perform_completion
@@ -43,7 +43,7 @@ function __@@SAFE_NAME@@_perform_completion
 
     # Any character that fish treats specially, or a line of several lines,
     # needs the full split. Skipping it for other lines takes `vo completion ⇥`
-    # from 2.6 to 1.4 times the floor (bench/tab-fish.sh, 21 presses, with
+    # from 2.1 to 1.3-1.4 times the floor (bench/tab-fish.sh, 41 presses, with
     # VO_BENCH_FISH_SCRIPT naming a copy whose test is `true`).
     if string match -qr -- '[\\\\\'"$~*?{}%()\[\]<>;&|\t]' $line; or set -q line[2]
         __@@SAFE_NAME@@_expand_words
@@ -101,18 +101,20 @@ function __@@SAFE_NAME@@_perform_completion
         __@@SAFE_NAME@@_debug "flagPrefix: $flagPrefix"
     end
 
+    # Hand the answer over: printed, or held for the directive's step. An
+    # empty answer hands over nothing.
     set -q directiveLine[1]; or return
     test -n "$flagPrefix"; and set results "$flagPrefix"$results
     if test "$argv[1]" = --hold
-        set --global __@@SAFE_NAME@@_perform_completion_once_result $results $directiveLine
-        # The directive's bits, lowest first, looked up in the spellings that
-        # the script makes when it is loaded. No bit above KeepOrder exists,
-        # so a larger directive counts modulo 64.
+        set --global __@@SAFE_NAME@@_comp_results $results
+        # The directive's number and its bits, lowest first, looked up in the
+        # spellings that the script makes when it is loaded. No bit above
+        # KeepOrder exists, so a larger directive counts modulo 64.
         set -l value $directive
         test $value -ge 64; and set value (math "bitand($value, 63)")
         set -l bits 000000
         test $value -gt 0; and set bits $__@@SAFE_NAME@@_directive_spellings[$value]
-        set --global __@@SAFE_NAME@@_perform_completion_once_bits $bits
+        set --global __@@SAFE_NAME@@_held_directive $directive $bits
     else
         printf "%s\n" $results $directiveLine
     end
@@ -209,78 +211,13 @@ function __@@SAFE_NAME@@_show_controls --no-scope-shadowing
     set results $shown
 end
 
-# Runs the program at most once per completion attempt: the answer is kept in
-# a global variable until the clearing entry removes it. An empty answer is
-# not kept. Returns 0 when an answer is held. Only the global is looked at, so
-# a universal variable of the same name neither counts nor gets changed.
-function __@@SAFE_NAME@@_perform_completion_once
-    set -l logging $BASH_COMP_DEBUG_FILE
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Starting __@@SAFE_NAME@@_perform_completion_once"
-
-    if set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "Seems like a valid result already exists, skipping __@@SAFE_NAME@@_perform_completion"
-        return 0
-    end
-
-    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
-    __@@SAFE_NAME@@_perform_completion --hold
-    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
-        set --erase --global __@@SAFE_NAME@@_perform_completion_once_result
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "No completions, probably due to a failure"
-        return 1
-    end
-
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Performed completions and set __@@SAFE_NAME@@_perform_completion_once_result"
-    return 0
-end
-
-# Forgets the held answer, so that the next attempt asks the program again.
-function __@@SAFE_NAME@@_clear_perform_completion_once_result
-    set -l logging $BASH_COMP_DEBUG_FILE
-    if set -q logging[1]
-        __@@SAFE_NAME@@_debug ""
-        __@@SAFE_NAME@@_debug "========= clearing previously set __@@SAFE_NAME@@_perform_completion_once_result variable =========="
-    end
-    set --erase --global __@@SAFE_NAME@@_perform_completion_once_result __@@SAFE_NAME@@_perform_completion_once_bits
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Successfully erased the variable __@@SAFE_NAME@@_perform_completion_once_result"
-    return 0
-end
-
-# Returns 0 when the answer asks for the candidates to keep the program's
-# order, 1 when it does not or when there is no answer.
-function __@@SAFE_NAME@@_requires_order_preservation
-    set -l logging $BASH_COMP_DEBUG_FILE
-    if set -q logging[1]
-        __@@SAFE_NAME@@_debug ""
-        __@@SAFE_NAME@@_debug "========= checking if order preservation is required =========="
-    end
-
-    __@@SAFE_NAME@@_perform_completion_once
-    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "Error determining if order preservation is required"
-        return 1
-    end
-
-    # KeepOrder is the last of the held bits.
-    set -l keeporder 0
-    string match -q -- '*1' $__@@SAFE_NAME@@_perform_completion_once_bits; and set keeporder 1
-    if set -q logging[1]
-        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
-        __@@SAFE_NAME@@_debug "Keeporder is: $keeporder"
-    end
-
-    if test $keeporder = 1
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
-        return 0
-    end
-
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "This doesn't require order preservation"
-    return 1
-end
-
-# Applies the directive: fills __@@SAFE_NAME@@_comp_results with the
-# candidates to offer. Returns 0 to offer them, 1 to let fish complete file
-# names instead.
+# Applies the directive, and puts the candidates where the two entries at
+# the end take them from: __@@SAFE_NAME@@_comp_results for fish to sort, or
+# __@@SAFE_NAME@@_comp_results_in_order to keep the program's order. Returns 0
+# to offer them, 1 to let fish complete file names instead. Both entries have
+# this function alone as their condition: fish runs a condition once per
+# attempt and reuses its status for every entry that has it, so one TAB runs
+# the program once and holds nothing afterwards but the candidates.
 function __@@SAFE_NAME@@_prepare_completions
     set -l logging $BASH_COMP_DEBUG_FILE
     if set -q logging[1]
@@ -288,25 +225,24 @@ function __@@SAFE_NAME@@_prepare_completions
         __@@SAFE_NAME@@_debug "========= starting completion logic =========="
     end
 
-    set --erase --global __@@SAFE_NAME@@_comp_results
-
-    __@@SAFE_NAME@@_perform_completion_once
-    set -q logging[1]; and __@@SAFE_NAME@@_debug "Completion results: $__@@SAFE_NAME@@_perform_completion_once_result"
-
-    if not set -q -g __@@SAFE_NAME@@_perform_completion_once_result[1]
+    # Set, not erased: a universal variable of the same name would show
+    # through an erased global.
+    set --global __@@SAFE_NAME@@_comp_results_in_order
+    set --erase --global __@@SAFE_NAME@@_comp_results __@@SAFE_NAME@@_held_directive
+    __@@SAFE_NAME@@_perform_completion --hold
+    if not set -q -g __@@SAFE_NAME@@_held_directive[1]
         set -q logging[1]; and __@@SAFE_NAME@@_debug "No completion, probably due to a failure"
         return 1
     end
 
-    set --global __@@SAFE_NAME@@_comp_results $__@@SAFE_NAME@@_perform_completion_once_result[1..-2]
+    # The directive's number, then one named digit for each of its bits.
+    set -l directive $__@@SAFE_NAME@@_held_directive
+    set --erase --global __@@SAFE_NAME@@_held_directive
     if set -q logging[1]
         __@@SAFE_NAME@@_debug "Completions are: $__@@SAFE_NAME@@_comp_results"
-        __@@SAFE_NAME@@_debug "Directive is: "(string sub -s 2 -- $__@@SAFE_NAME@@_perform_completion_once_result[-1])
+        __@@SAFE_NAME@@_debug "Directive is: $directive[1]"
     end
-
-    # One named digit for each of the held bits, lowest first.
-    string match -qr -- '^(?<compErr>.)(?<nospace>.)(?<nofiles>.)(?<filefilter>.)(?<dirfilter>.)(?<keeporder>.)$' \
-        $__@@SAFE_NAME@@_perform_completion_once_bits
+    string match -qr -- '^(?<compErr>.)(?<nospace>.)(?<nofiles>.)(?<filefilter>.)(?<dirfilter>.)(?<keeporder>.)$' $directive[2]
 
     if test $compErr = 1
         set -q logging[1]; and __@@SAFE_NAME@@_debug "Received error directive: aborting."
@@ -321,46 +257,72 @@ function __@@SAFE_NAME@@_prepare_completions
     end
 
     set -q logging[1]; and __@@SAFE_NAME@@_debug "nospace: $nospace, nofiles: $nofiles"
-
     # Both the no-space trick and the fall-back to file names depend on how
-    # many candidates begin with the word, so count those.
+    # many candidates begin with the word; without candidates, none does.
     if test $nospace = 1; or test $nofiles = 0
-        # The whole word, also the part behind the cursor, as fish matches
-        # it. Without candidates there is nothing to filter.
-        set -l prefix
-        set -q __@@SAFE_NAME@@_comp_results[1]; and commandline -t | read prefix
-        test -n "$prefix"; and set prefix (string escape --style=regex -- $prefix)
-        set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
-
-        # Every candidate begins with the empty word: no filter then.
-        if test -n "$prefix"
-            set --global __@@SAFE_NAME@@_comp_results (string match -r -- "^$prefix.*" $__@@SAFE_NAME@@_comp_results)
-        end
-        if set -q logging[1]
-            __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
-            set -l numComps (count $__@@SAFE_NAME@@_comp_results)
-            __@@SAFE_NAME@@_debug "numComps: $numComps"
-        end
-
-        if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace = 1
-            # fish adds a blank after a single completion unless it ends in
-            # one of "@=/:.,". Otherwise offer the value and the value with a
-            # "." behind it: fish inserts their common part and no blank.
-            set -l split (string split --max 1 \t -- $__@@SAFE_NAME@@_comp_results[1])
-            if not string match -r -q -- '[@=/:.,]$' $split[1]
-                set -q logging[1]; and __@@SAFE_NAME@@_debug "Adding second completion to perform nospace directive"
-                set --global __@@SAFE_NAME@@_comp_results $split[1] $split[1].
-                set -q logging[1]; and __@@SAFE_NAME@@_debug "Completions are now: $__@@SAFE_NAME@@_comp_results"
-            end
-        end
-
+        set -q __@@SAFE_NAME@@_comp_results[1]; and __@@SAFE_NAME@@_match_typed_word
         if not set -q __@@SAFE_NAME@@_comp_results[1]; and test $nofiles = 0
             set -q logging[1]; and __@@SAFE_NAME@@_debug "Requesting file completion"
             return 1
         end
     end
 
+    string match -q -- '~*' $__@@SAFE_NAME@@_comp_results[1]; and __@@SAFE_NAME@@_guard_tilde
+
+    if test $keeporder = 1
+        set -q logging[1]; and __@@SAFE_NAME@@_debug "This does require order preservation"
+        set --global __@@SAFE_NAME@@_comp_results_in_order $__@@SAFE_NAME@@_comp_results
+        set --global __@@SAFE_NAME@@_comp_results
+    end
     return 0
+end
+
+# Keeps the candidates that begin with the word under the cursor, and for
+# NoSpace turns a lone candidate into two that fish completes without a
+# blank. Uses the named bits of its caller.
+function __@@SAFE_NAME@@_match_typed_word --no-scope-shadowing
+    # The whole word, also the part behind the cursor, as fish matches it:
+    # without its quotes and escapes. A word that does not unescape (a
+    # trailing backslash) or that holds a line feed is not filtered.
+    set -l prefix
+    commandline -t | read prefix
+    test -n "$prefix"; and set prefix (string unescape -- $prefix | string escape --style=regex)
+    set -q prefix[2]; and set prefix
+    set -q logging[1]; and __@@SAFE_NAME@@_debug "prefix: $prefix"
+
+    # Every candidate begins with the empty word: no filter then.
+    if test -n "$prefix"
+        set --global __@@SAFE_NAME@@_comp_results (string match -r -- "^$prefix.*" $__@@SAFE_NAME@@_comp_results)
+    end
+    if set -q logging[1]
+        __@@SAFE_NAME@@_debug "Filtered completions are: $__@@SAFE_NAME@@_comp_results"
+        set -l numComps (count $__@@SAFE_NAME@@_comp_results)
+        __@@SAFE_NAME@@_debug "numComps: $numComps"
+    end
+
+    if set -q __@@SAFE_NAME@@_comp_results[1]; and not set -q __@@SAFE_NAME@@_comp_results[2]; and test $nospace = 1
+        # fish adds a blank after a single completion unless it ends in
+        # one of "@=/:.,". Otherwise offer the value and the value with a
+        # "." behind it: fish inserts their common part and no blank.
+        set -l split (string split --max 1 \t -- $__@@SAFE_NAME@@_comp_results[1])
+        if not string match -r -q -- '[@=/:.,]$' $split[1]
+            set -q logging[1]; and __@@SAFE_NAME@@_debug "Adding second completion to perform nospace directive"
+            set --global __@@SAFE_NAME@@_comp_results $split[1] $split[1].
+            set -q logging[1]; and __@@SAFE_NAME@@_debug "Completions are now: $__@@SAFE_NAME@@_comp_results"
+        end
+    end
+end
+
+# fish inserts a value's leading ~ bare, so the line would run a home folder
+# in place of the value, and no spelling of the value avoids that; inside a
+# quote that the user typed first it is inserted as it is. So when the word
+# is empty and every candidate begins with ~, a hint with an empty value is
+# offered beside them: fish then lists them and inserts nothing by itself.
+function __@@SAFE_NAME@@_guard_tilde
+    string match -qv -- '~*' $__@@SAFE_NAME@@_comp_results; and return
+    commandline -ct | read -l word
+    test -n "$word"; and return
+    set --global --append __@@SAFE_NAME@@_comp_results \t"type ' first: fish expands a leading ~"
 end
 
 # Element N of this list spells the directive N in binary, lowest bit first
@@ -382,10 +344,6 @@ end
 # This script takes over all completion of the program.
 complete -c @@PROGRAM@@ -e
 
-# fish evaluates the conditions of the entries registered later first, so this
-# one runs last in each attempt and forgets the answer held by the others.
-complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_clear_perform_completion_once_result'
-
-# Present the candidates, sorted by fish, or in the program's order with -k.
-complete -c @@PROGRAM@@ -n 'not __@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -a '$__@@SAFE_NAME@@_comp_results'
-complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_requires_order_preservation && __@@SAFE_NAME@@_prepare_completions' -f -k -a '$__@@SAFE_NAME@@_comp_results'
+# Present the candidates: sorted by fish, or in the program's order with -k.
+complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_prepare_completions' -f -a '$__@@SAFE_NAME@@_comp_results'
+complete -c @@PROGRAM@@ -n '__@@SAFE_NAME@@_prepare_completions' -f -k -a '$__@@SAFE_NAME@@_comp_results_in_order'

@@ -436,6 +436,14 @@ __@@PROGRAM@@_present_candidates()
     (( ${#completions[@]} != 0 )) || return 0
     local tab=$'\t' i values=() quotedValues=() described=
     [[ ${out} != *"${tab}"* ]] || described=1
+    # A short list takes the loop: the one-step layout has a fixed cost (a
+    # locale switch, some seven regular expressions) that the loop repays
+    # only from about 32 lines on.
+    if [[ -n ${described} && -z ${cur} && ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] &&
+        (( ${#completions[@]} >= 32 )) && __@@PROGRAM@@_lay_out_answer; then
+        [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
+        return 0
+    fi
     # Cut at the first tab in linear time; ${x%%$'\t'*} would take the
     # square of the length. Without a tab the values are the lines.
     if [[ -n ${described} ]]; then
@@ -501,7 +509,11 @@ __@@PROGRAM@@_guard_common_start()
         [[ ${entry} == "${start}"* ]] || return 0
     done
 
-    (( ${#values[@]} != 0 )) || values=("${COMPREPLY[@]}")
+    if (( ${#values[@]} == 0 )); then
+        # A list laid out at once kept no values; they are all the lines'.
+        values=("${COMPREPLY[@]}")
+        [[ -z ${described} ]] || values=("${completions[@]/"${tab}"*/}")
+    fi
     local common=${values[0]} value
     for value in "${values[@]}"; do
         while [[ ${value} != "${common}"* ]]; do common=${common:0:${#common}-1}; done
@@ -549,18 +561,6 @@ __@@PROGRAM@@_format_comp_descriptions()
     done
     local room=$(( columns - longest - frame ))
 
-    # The whole list in two printf calls, when every entry is printable
-    # ASCII (printf pads and cuts by bytes) with a tab, and no log is kept.
-    # A list of all the answer's lines is checked in the answer itself.
-    # Gain, 10,000 described entries at COLUMNS=80: 707-780 ms a TAB
-    # against 830-866 ms by the loop (bench/tab-bash.sh, with
-    # TAB_BASH_SCRIPT naming a copy without this call).
-    local joined=${out}
-    (( ${#COMPREPLY[@]} == ${#completions[@]} )) || printf -v joined '%s\n' "${COMPREPLY[@]}"
-    if (( room >= least )) && [[ -z ${BASH_COMP_DEBUG_FILE-} && ${joined} != *[!\ -~$'\t\n']* ]]; then
-        __@@PROGRAM@@_lay_out_ascii && return 0
-    fi
-
     __@@PROGRAM@@_make_visible COMPREPLY
     local i comp candidate desc pad fit
     for i in "${!COMPREPLY[@]}"; do
@@ -586,22 +586,50 @@ __@@PROGRAM@@_format_comp_descriptions()
     done
 }
 
-# The layout of an ASCII list in two printf calls. Each description gets a
-# marker byte and is cut to room + 1 characters: one that fits keeps its
-# marker, one that does not ends without it and gives its last two
-# characters to "…". Returns 1 unless every entry holds a tab.
-__@@PROGRAM@@_lay_out_ascii()
+# The same layout of a whole answer in a few steps over all its lines, none
+# of them a loop in the shell: every line "value<TAB>description", in
+# printable ASCII (printf pads and cuts by bytes), and room for padding.
+# Returns 1 for any other answer, which the entry-by-entry layout takes.
+# Gain, 10,000 described lines at COLUMNS=80: 267 ms a TAB against 766 ms
+# by the loop, 5.7 against 16.8 times the floor (bench/tab-bash.sh, its
+# "10000 described" lines).
+__@@PROGRAM@@_lay_out_answer()
 {
-    local fields entries mark=$'\x01'
-    # shellcheck disable=SC2059
-    printf -v entries "%s${mark}\x1f" "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
-    __@@PROGRAM@@_split fields $'\x1f' "${entries}"
-    (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || return 1
-    printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
-    __@@PROGRAM@@_split COMPREPLY $'\n' "${entries}"
-    local cut="?[!${mark}])"
-    COMPREPLY=("${COMPREPLY[@]/%${cut}/…)}")
-    COMPREPLY=("${COMPREPLY[@]/%"${mark})"/)}")
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || return 1
+    # Each line is written with ")" after its description.
+    local laid fields
+    printf -v laid '%s)\n' "${completions[@]}"
+    local columns=${COLUMNS:-0} frame=4 least=9
+    # Bytes from here on, which are characters in printable ASCII alone.
+    local LC_ALL=C
+    local nl=$'\n' tab=$'\t'
+    local unprintable=$'[^ -~\t\n]' second_tab=$'\t[^\n]*\t'
+    [[ ! ${laid} =~ ${unprintable} && ! ${laid} =~ ${second_tab} ]] || return 1
+
+    # The longest value, found by halving: is there a line whose first
+    # WIDTH characters hold no tab? A regular expression counts up to a
+    # bound; wider terminals take the other layout.
+    local text=${nl}${laid} value="[^${tab}${nl}]"
+    local low=0 high=$(( columns - frame - least )) width
+    (( high > 0 && high < 1000 )) || return 1
+    [[ ! ${text} =~ ${nl}${value}{$(( high + 1 ))} ]] || return 1
+    while (( low < high )); do
+        width=$(( (low + high + 1) / 2 ))
+        if [[ ${text} =~ ${nl}${value}{${width}} ]]; then low=${width}; else high=$(( width - 1 )); fi
+    done
+    local longest=${low} room=$(( columns - low - frame ))
+
+    # Each description is cut to room + 1 characters: one that fits keeps
+    # its ")", one that does not gives its last two characters to "…)". A
+    # description with its own ")" where the cut falls would pass for one
+    # that fits.
+    [[ ! ${laid} =~ ${tab}${value}{${room}}\)[^${nl}] ]] || return 1
+    __@@PROGRAM@@_split fields $'\t\n' "${laid}"
+    # A line without a tab, or with an empty value, gives one field.
+    (( ${#fields[@]} == 2 * ${#completions[@]} )) || return 1
+    printf -v laid "%-${longest}s  (%.$(( room + 1 ))s\n" "${fields[@]}"
+    __@@PROGRAM@@_split COMPREPLY $'\n' "${laid}"
+    COMPREPLY=("${COMPREPLY[@]/%?[!)]/…)}")
 }
 
 # ---- active help ----------------------------------------------------------------

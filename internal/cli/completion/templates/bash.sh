@@ -559,9 +559,14 @@ __@@PROGRAM@@_format_comp_descriptions()
     for value in "${values[@]}"; do
         (( ${#value} <= longest )) || longest=${#value}
     done
-    local room=$(( columns - longest - frame ))
+    local room=$(( columns - longest - frame )) blanks
+    printf -v blanks '%*s' "${longest}" ''
 
-    __@@PROGRAM@@_make_visible COMPREPLY
+    # Lines hold no newline: any other control character in the answer may
+    # be one in the entries.
+    local controls=$'[\x01-\x08\x0b-\x1f\x7f]'
+    # shellcheck disable=SC2053
+    [[ ${out} != *${controls}* ]] || __@@PROGRAM@@_make_visible COMPREPLY
     local i comp candidate desc pad fit
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
@@ -571,7 +576,7 @@ __@@PROGRAM@@_format_comp_descriptions()
         desc=${comp:${#candidate}+1}
         pad='' fit=${room}
         if (( room >= least )); then
-            printf -v pad '%*s' $(( longest - ${#candidate} )) ''
+            pad=${blanks:${#candidate}}
         else
             fit=$(( columns - ${#candidate} - frame ))
         fi

@@ -494,7 +494,8 @@ __@@PROGRAM@@_present_candidates()
 # into the line as it stands. When that start is text that needs quoting,
 # two entries take the place of the list: the quoted common start of the
 # values, and the same with a blank. Readline inserts just that start, and
-# lists the candidates on a later TAB, when COMP_TYPE is 63.
+# lists the candidates on a later TAB, when COMP_TYPE is 63. Where it
+# inserts and lists at once (33, show-all-if-ambiguous), the list stays.
 __@@PROGRAM@@_guard_common_start()
 {
     # The common start of the entries is safe up to the first character
@@ -503,7 +504,7 @@ __@@PROGRAM@@_guard_common_start()
     local plain='-A-Za-z0-9_./:=,+%@^' first=${COMPREPLY[0]} entry
     [[ ${first} =~ ^[${plain}]* ]]
     (( ${#BASH_REMATCH} < ${#first} )) || return 0
-    local start=${first:0:${#BASH_REMATCH}+1}
+    local safe=${BASH_REMATCH[0]} start=${first:0:${#BASH_REMATCH}+1}
     [[ ${COMPREPLY[1]} == "${start}"* && ${COMPREPLY[-1]} == "${start}"* ]] || return 0
     for entry in "${COMPREPLY[@]}"; do
         [[ ${entry} == "${start}"* ]] || return 0
@@ -531,7 +532,14 @@ __@@PROGRAM@@_guard_common_start()
             [[ ${entry} == "${start}"* ]] || return 0
         done
     fi
-    COMPREPLY=("${quoted[0]}" "${quoted[0]} ")
+    if [[ ${COMP_TYPE-} == 33 ]]; then
+        # The list is shown at once: it stays, and one more entry, the
+        # part of the common start that needs no quoting, is all that
+        # readline can then insert.
+        COMPREPLY+=("${safe}")
+    else
+        COMPREPLY=("${quoted[0]}" "${quoted[0]} ")
+    fi
 }
 
 # Bash replaces only the text after the last word-break character of the

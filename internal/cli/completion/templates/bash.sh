@@ -699,7 +699,23 @@ __@@PROGRAM@@_reprint_commandLine()
 
 # ---- the entry point ------------------------------------------------------------
 
+# [[ =~ ]] sets BASH_REMATCH, which holds the user's last match: it is put
+# back as it was, or unset again if it was.
 __start_@@PROGRAM@@()
+{
+    local __@@PROGRAM@@_matched=("${BASH_REMATCH[@]}") __@@PROGRAM@@_unset='' __@@PROGRAM@@_status
+    declare -p BASH_REMATCH > /dev/null 2>&1 || __@@PROGRAM@@_unset=1
+    __@@PROGRAM@@_complete
+    __@@PROGRAM@@_status=$?
+    if [[ -n ${__@@PROGRAM@@_unset} ]]; then
+        unset BASH_REMATCH
+    else
+        BASH_REMATCH=("${__@@PROGRAM@@_matched[@]}")
+    fi 2> /dev/null
+    return "${__@@PROGRAM@@_status}"
+}
+
+__@@PROGRAM@@_complete()
 {
     local cur words cword
     # The user's IFS must neither split nor join anything below.

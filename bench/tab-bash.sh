@@ -23,6 +23,8 @@
 #
 # Prints one line per case, tab-separated:
 #   bash CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
+# then the median time of each step of ours in three of the cases:
+#   bash-step CASE STEP MS
 # MS are medians, RATIO the median of the ratios of presses made one after
 # the other, PROCS the processes one press starts (strace; "-" without it).
 # Never fails on a ratio.
@@ -71,6 +73,18 @@ source /usr/share/bash-completion/bash_completion
 # shellcheck disable=SC1091
 source "$script"
 [[ $(complete -p vo) == *"-F __start_vo vo" ]] || { echo "tab-bash: vo is not registered" >&2; exit 1; }
+# With TAB_BASH_STEPS set, each step of a press is timed on its own too,
+# and prints "step CASE STEP MICROSECONDS".
+if [[ -n ${TAB_BASH_STEPS-} ]]; then
+    for step in find_words build_request run_request read_answer apply_directive \
+        present_candidates handle_activeHelp; do
+        eval "$(declare -f "__vo_$step" | sed "1s/^__vo_$step/__timed_$step/")"
+        eval "__vo_$step() { local __step_start=\${EPOCHREALTIME/./} __step_status
+            __timed_$step \"\$@\"; __step_status=\$?
+            printf 'step %s $step %d\n' \"\$case\" \$(( \${EPOCHREALTIME/./} - __step_start ))
+            return \$__step_status; }"
+    done
+fi
 # compopt fails outside a live completion. A script that asks `type -t` on
 # every press still sees a builtin.
 compopt() { :; }
@@ -138,6 +152,8 @@ bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" "$work/v
     "completion root" plain answer > "$work/presses.txt"
 bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" "$work/vo-loop.bash" \
     loop >> "$work/presses.txt"
+TAB_BASH_STEPS=1 bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" \
+    "$work/vo.bash" "completion root" answer > "$work/steps.txt"
 
 # Processes per press, counted between two marker files.
 count_processes()
@@ -178,3 +194,12 @@ for case in completion root plain answer loop; do
         "$(count_processes "$case" __start_vo)" "$(count_processes "$case" "floor_$case")"
 done
 
+# Where a press of ours goes: the median of each step, in the runs where
+# steps were timed (ours a little slower there, for the timing itself).
+for case in completion root answer; do
+    for step in find_words build_request run_request read_answer apply_directive \
+        present_candidates handle_activeHelp; do
+        ms=$(awk -v c="$case" -v s="$step" '$1 == "step" && $2 == c && $3 == s { print $4 }' "$work/steps.txt" | median)
+        printf 'bash-step\t%s\t%s\t%.3f\n' "$case" "$step" "$(awk -v v="$ms" 'BEGIN { print v / 1000 }')"
+    done
+done

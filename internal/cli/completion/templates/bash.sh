@@ -135,6 +135,11 @@ __@@PROGRAM@@_evaluable()
 __@@PROGRAM@@_find_words()
 {
     __@@PROGRAM@@_join_words || return 1
+    # Every redirection operator holds "<" or ">": without one, all words stay.
+    if [[ ${words[*]} != *[\<\>]* ]]; then
+        (( cword > 0 ))
+        return
+    fi
 
     local i operator redirection
     __@@PROGRAM@@_redirection "${cur}"

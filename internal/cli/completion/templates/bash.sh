@@ -351,21 +351,12 @@ __@@PROGRAM@@_extract_activeHelp()
 
 # ---- apply the directive ------------------------------------------------------
 
-# Sets the completion options the directive asks for and fills COMPREPLY
-# for the two filters. Returns 1 when nothing more is to be done.
-__@@PROGRAM@@_apply_directive()
+# Sets the completion options that the directive's bits ask for.
+__@@PROGRAM@@_set_options()
 {
-    local directiveError=@@DIRECTIVE_ERROR@@
     local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
     local directiveNoFileComp=@@DIRECTIVE_NO_FILE_COMP@@
-    local directiveFilterFileExt=@@DIRECTIVE_FILTER_FILE_EXT@@
-    local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
-
-    if (( (directive & directiveError) != 0 )); then
-        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
-        return 1
-    fi
     # Whether compopt is a builtin was found once, at load.
     local compopt=${__@@PROGRAM@@_compopt-}
     if (( (directive & directiveNoSpace) != 0 )); then
@@ -394,7 +385,21 @@ __@@PROGRAM@@_apply_directive()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
         fi
     fi
+}
 
+# Sets the completion options the directive asks for and fills COMPREPLY
+# for the two filters. Returns 1 when nothing more is to be done.
+__@@PROGRAM@@_apply_directive()
+{
+    local directiveError=@@DIRECTIVE_ERROR@@
+    local directiveFilterFileExt=@@DIRECTIVE_FILTER_FILE_EXT@@
+    local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
+
+    if (( (directive & directiveError) != 0 )); then
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
+        return 1
+    fi
+    __@@PROGRAM@@_set_options
     __@@PROGRAM@@_extract_activeHelp
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
@@ -405,28 +410,33 @@ __@@PROGRAM@@_apply_directive()
         __@@PROGRAM@@_complete_files "${exts[@]}"
         completions=()
     elif (( (directive & directiveFilterDirs) != 0 )); then
-        # The first candidate, if any, names the folder to list, from a
-        # subshell: the shell's folder, OLDPWD and directory stack stay as
-        # they are. "./" keeps a name such as -, -1, +1 or -- a folder, and
-        # CDPATH plays no part.
-        local subdir=${completions[0]-} listed
-        completions=()
-        if [[ -z ${subdir} ]]; then
-            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
-            __@@PROGRAM@@_complete_files dirs
-        else
-            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
-            [[ ${subdir} == /* ]] || subdir=./${subdir}
-            listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
-                __@@PROGRAM@@_complete_files dirs
-                printf '%s\n' "${COMPREPLY[@]}") || return 1
-            if [[ -n ${listed} ]]; then
-                local names=()
-                __@@PROGRAM@@_split names $'\n' "${listed}"
-                COMPREPLY+=("${names[@]}")
-                [[ ${compopt} != builtin ]] || compopt -o filenames 2>/dev/null
-            fi
-        fi
+        __@@PROGRAM@@_list_folders || return 1
+    fi
+}
+
+# The first candidate, if any, names the folder whose folders are listed,
+# from a subshell: the shell's folder, OLDPWD and directory stack stay as
+# they are. "./" keeps a name such as -, -1, +1 or -- a folder, and CDPATH
+# plays no part. Returns 1 when that folder cannot be listed.
+__@@PROGRAM@@_list_folders()
+{
+    local subdir=${completions[0]-} listed
+    completions=()
+    if [[ -z ${subdir} ]]; then
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
+        __@@PROGRAM@@_complete_files dirs
+        return 0
+    fi
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
+    [[ ${subdir} == /* ]] || subdir=./${subdir}
+    listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
+        __@@PROGRAM@@_complete_files dirs
+        printf '%s\n' "${COMPREPLY[@]}") || return 1
+    if [[ -n ${listed} ]]; then
+        local names=()
+        __@@PROGRAM@@_split names $'\n' "${listed}"
+        COMPREPLY+=("${names[@]}")
+        [[ ${__@@PROGRAM@@_compopt-} != builtin ]] || compopt -o filenames 2>/dev/null
     fi
 }
 
@@ -439,7 +449,7 @@ __@@PROGRAM@@_present_candidates()
 {
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
     (( ${#completions[@]} != 0 )) || return 0
-    local tab=$'\t' i values=() quotedValues=() described=
+    local tab=$'\t' values=() quotedValues=() described=
     [[ ${out} != *"${tab}"* ]] || described=1
     # A short list takes the loop: the one-step layout has a fixed cost (a
     # locale switch, some seven regular expressions) that the loop repays
@@ -457,18 +467,7 @@ __@@PROGRAM@@_present_candidates()
     COMPREPLY=("${completions[@]}")
 
     if [[ -n ${cur} ]]; then
-        [[ -n ${described} ]] || values=("${completions[@]}")
-        __@@PROGRAM@@_quote quotedValues "${values[@]}"
-        local kept=() keptValues=() keptQuoted=()
-        for i in "${!values[@]}"; do
-            # A control character keeps the $'...' form, which the typed
-            # word does not begin with: the value itself is matched then.
-            if [[ ${quotedValues[i]} == "${cur}"* ||
-                ( ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ) ]]; then
-                kept+=("${completions[i]}") keptValues+=("${values[i]}") keptQuoted+=("${quotedValues[i]}")
-            fi
-        done
-        COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
+        __@@PROGRAM@@_keep_matching
     elif (( ${#completions[@]} == 1 )) || [[ ${COMP_TYPE-} == 37 || ${COMP_TYPE-} == 42 ]]; then
         [[ -n ${described} ]] || values=("${completions[@]}")
         __@@PROGRAM@@_quote quotedValues "${values[@]}"
@@ -493,6 +492,24 @@ __@@PROGRAM@@_present_candidates()
         fi
         [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
     fi
+}
+
+# Keeps in COMPREPLY, values and quotedValues the candidates whose quoted
+# value begins with the typed word.
+__@@PROGRAM@@_keep_matching()
+{
+    [[ -n ${described} ]] || values=("${completions[@]}")
+    __@@PROGRAM@@_quote quotedValues "${values[@]}"
+    local i kept=() keptValues=() keptQuoted=()
+    for i in "${!values[@]}"; do
+        # A control character keeps the $'...' form, which the typed word
+        # does not begin with: the value itself is matched then.
+        if [[ ${quotedValues[i]} == "${cur}"* ||
+            ( ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ) ]]; then
+            kept+=("${completions[i]}") keptValues+=("${values[i]}") keptQuoted+=("${quotedValues[i]}")
+        fi
+    done
+    COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
 }
 
 # On a TAB that inserts, readline puts the common start of several entries

@@ -22,7 +22,7 @@ shell_state()
 {
     local name
     printf '%s\n' "$-" "$(set +o)" "$(shopt -p)" "IFS=$(printf '%q' "$IFS")" \
-        "$PWD" "${OLDPWD-}" "$(dirs -p)" "$(trap -p)" "$(declare -p BASH_REMATCH 2>&1)"
+        "$PWD" "${OLDPWD-}" "$(dirs -p)" "$(trap -p)" "$(declare -p BASH_REMATCH 2>/dev/null)"
     for name in $(compgen -v); do
         case $name in
         COMPREPLY|COMP_*|BASH_*|BASHPID|FUNCNAME|LINENO|RANDOM|SRANDOM|SECONDS|EPOCH*|_|PIPESTATUS|name) ;;
@@ -60,15 +60,18 @@ for ifs in $'\n' , ''; do
     ) || fail "a group of checks ended early (line $LINENO)"
 done
 
-# --- no match yet: BASH_REMATCH stays unset -----------------------------------
-(
-    use_fake
-    fake_reply $'alpha\tone\nbeta\ttwo\n:4\n'
-    unset BASH_REMATCH
-    complete_at 'vo '
-    expect_eq "no match before TAB: BASH_REMATCH" "" "$(declare -p BASH_REMATCH 2>/dev/null)"
-    exit 0
-) || fail "a group of checks ended early (line $LINENO)"
+# --- no match yet, or a failed one: BASH_REMATCH stays as it was --------------
+for setup in 'unset BASH_REMATCH' '[[ a =~ b ]]' 'set -u; unset BASH_REMATCH'; do
+    (
+        use_fake
+        fake_reply $'alpha\tone\nbeta\ttwo\n:4\n'
+        eval "$setup"
+        before=$(declare -p BASH_REMATCH 2>/dev/null)
+        complete_at 'vo '
+        expect_eq "$setup: BASH_REMATCH" "$before" "$(declare -p BASH_REMATCH 2>/dev/null)"
+        exit 0
+    ) || fail "$setup: the shell ended during TAB (line $LINENO)"
+done
 
 # --- options that must keep working ------------------------------------------
 while IFS='|' read -r setting; do

@@ -725,16 +725,26 @@ __@@PROGRAM@@_reprint_commandLine()
 # back as it was, or unset again if it was.
 __start_@@PROGRAM@@()
 {
-    local __@@PROGRAM@@_matched=("${BASH_REMATCH[@]}") __@@PROGRAM@@_unset='' __@@PROGRAM@@_status
-    declare -p BASH_REMATCH > /dev/null 2>&1 || __@@PROGRAM@@_unset=1
+    local __@@PROGRAM@@_matched=("${BASH_REMATCH[@]}") __@@PROGRAM@@_kind __@@PROGRAM@@_status
+    __@@PROGRAM@@_rematch_kind
     __@@PROGRAM@@_complete
     __@@PROGRAM@@_status=$?
-    if [[ -n ${__@@PROGRAM@@_unset} ]]; then
+    if [[ -z ${__@@PROGRAM@@_kind} ]]; then
         unset BASH_REMATCH
     else
         BASH_REMATCH=("${__@@PROGRAM@@_matched[@]}")
     fi 2> /dev/null
     return "${__@@PROGRAM@@_status}"
+}
+
+# Sets __vo_kind: empty when BASH_REMATCH is unset, "a" when it is an
+# array, even an empty one (a failed match). Under `set -u` the former
+# would end the TAB; the option is back as it was on return.
+__@@PROGRAM@@_rematch_kind()
+{
+    local -
+    set +u
+    __@@PROGRAM@@_kind=${BASH_REMATCH@a}
 }
 
 __@@PROGRAM@@_complete()

@@ -739,9 +739,11 @@ __start_@@PROGRAM@@()
 
 # Sets __vo_kind: empty when BASH_REMATCH is unset, "a" when it is an
 # array, even an empty one (a failed match). Under `set -u` the former
-# would end the TAB; the option is back as it was on return.
+# would end the TAB; the option is back as it was on return. (${x@a} and
+# `local -` need bash 4.4, where BASH_REMATCH is read-only anyway.)
 __@@PROGRAM@@_rematch_kind()
 {
+    (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )) || return 0
     local -
     set +u
     __@@PROGRAM@@_kind=${BASH_REMATCH@a}

@@ -260,6 +260,12 @@ wait_until "control characters in caret form" visible_shown
 
 # With the list shown at once, it shows the candidates, and what readline
 # inserts with it runs as that text.
+listed_at_once()
+{
+    local screen
+    printf -v screen '%s\n' "${SCREEN[@]}"
+    [[ $screen == *"$listed"* && $(trimmed "$ROW") == "${PROMPT}vo $inserted" ]]
+}
 fresh_line
 text "bind 'set show-all-if-ambiguous on'"
 keys Enter
@@ -271,12 +277,6 @@ while IFS='|' read -r reply typed listed inserted; do
     rm -f "$WORK/ran"
     text "$typed"
     keys Tab
-    listed_at_once()
-    {
-        local screen
-        printf -v screen '%s\n' "${SCREEN[@]}"
-        [[ $screen == *"$listed"* && $(trimmed "$ROW") == "${PROMPT}vo $inserted" ]]
-    }
     wait_until "shown at once: $typed<TAB> answered $reply" listed_at_once
     keys Enter
     wait_until "shown at once: $typed<TAB>, run" ran_with "arg[0]=$inserted"$'\n--end--'

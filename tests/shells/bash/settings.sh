@@ -38,6 +38,7 @@ for ifs in $'\n' , ''; do
     (
         use_real
         IFS=$ifs
+        # shellcheck disable=SC2050 # a match of the user's, made on purpose
         [[ abc =~ (b) ]]
         before=$(shell_state)
         complete_at 'vo completion b'
@@ -88,6 +89,7 @@ while IFS='|' read -r setting; do
         complete_at 'vo a\!b'
         expect_reply "$setting: one candidate with !" 'a\!b'
         fake_reply $'alpha\n:0\n'
+        # shellcheck disable=SC2050 # a match of the user's, made on purpose
         [[ abc =~ (b) ]]
         before=$(shell_state)
         complete_at 'vo "$HOME" x*y '

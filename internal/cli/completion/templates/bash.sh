@@ -625,9 +625,9 @@ __@@PROGRAM@@_format_comp_descriptions()
 # of them a loop in the shell: every line "value<TAB>description", in
 # printable ASCII (printf pads and cuts by bytes), and room for padding.
 # Returns 1 for any other answer, which the entry-by-entry layout takes.
-# Gain, 10,000 described lines at COLUMNS=80: 267 ms a TAB against 766 ms
-# by the loop, 5.7 against 16.8 times the floor (bench/tab-bash.sh, its
-# "10000 described" lines).
+# Gain, 10,000 described lines at COLUMNS=80: 142 ms a TAB against 341 ms
+# by the loop, 6.0 against 13.1 times the floor (bench/tab-bash.sh, its
+# two "10000 described" lines).
 __@@PROGRAM@@_lay_out_answer()
 {
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || return 1

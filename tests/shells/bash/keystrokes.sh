@@ -257,4 +257,33 @@ visible_shown()
     [[ $screen == *'^[[31mRED^[[0m hint'* && $screen == *'alpha  (^[]0;title^G)'* ]]
 }
 wait_until "control characters in caret form" visible_shown
+
+# With the list shown at once, it shows the candidates, and what readline
+# inserts with it runs as that text.
+listed_at_once()
+{
+    local screen
+    printf -v screen '%s\n' "${SCREEN[@]}"
+    [[ $screen == *"$listed"* && $(trimmed "$ROW") == "${PROMPT}vo $inserted" ]]
+}
+fresh_line
+text "bind 'set show-all-if-ambiguous on'"
+keys Enter
+while IFS='|' read -r reply typed listed inserted; do
+    fresh_line
+    text "FAKE_VO_REPLY=\$'$reply'"
+    keys Enter
+    fresh_line
+    rm -f "$WORK/ran"
+    text "$typed"
+    keys Tab
+    wait_until "shown at once: $typed<TAB> answered $reply" listed_at_once
+    keys Enter
+    wait_until "shown at once: $typed<TAB>, run" ran_with "arg[0]=$inserted"$'\n--end--'
+    count_check
+    [[ ! -e $WORK/common-ran ]] || fail "shown at once: the inserted line ran a command"
+done <<'TABLE'
+x;touch common-ran;1\tone\nx;touch common-ran;2\ttwo\n:4\n|vo |x;touch common-ran;1  (one)|x
+a b1\na b2\n:4\n|vo a|a b1|a
+TABLE
 finish

@@ -58,15 +58,25 @@ COLUMNS=20 complete_at 'vo '
 expect_reply "multibyte texts" "größe  (Äußerst la…)" "x      (y)"
 
 # --- the same layout for every mix of entries -------------------------------
-# A list of ASCII candidates whose descriptions fit is laid out in one step;
-# the others entry by entry. Both must agree.
+# A long list of ASCII lines, each with one tab, is laid out in one step;
+# short lists and the others entry by entry. All must agree, also where a
+# description's own ")" stands where the cut falls. Each answer comes
+# alone and followed by 40 lines that make it long without widening it.
 COLUMNS=20
+fill=() filled=()
+for i in {0..39}; do
+    fill+=("$(( i / 10 ))$(( i % 10 ))"$'\tz')
+    filled+=("$(( i / 10 ))$(( i % 10 ))  (z)")
+done
 while IFS='|' read -r answer expected; do
     answer=$(printf '%b' "$answer")
+    eval "expected=($expected)"
     fake_reply "$answer"
     complete_at 'vo '
-    eval "expected=($expected)"
     expect_reply "layout of $(shown "$answer")" "${expected[@]}"
+    fake_reply "$(printf '%s\n' "${answer%$'\n':4}" "${fill[@]}" :4)"
+    complete_at 'vo '
+    expect_reply "layout of $(shown "$answer") and 40 more" "${expected[@]}" "${filled[@]}"
 done <<'TABLE'
 a\tone\nbb\ttwo\n:4\n|'a   (one)' 'bb  (two)'
 a\tdéjà vu 12345\nbb\ttwo\n:4\n|'a   (déjà vu 12345)' 'bb  (two)'
@@ -77,6 +87,9 @@ a\tone\nbb\n:4\n|'a   (one)' 'bb'
 a\t\nbb\ttwo\n:4\n|'a   ()' 'bb  (two)'
 a\tx\ty\nbb\ttwo\n:4\n|$'a   (x\ty)' 'bb  (two)'
 a\tx\ty\nbb\n:4\n|$'a   (x\ty)' 'bb'
+a\tfourteen chars)!\nbb\ttwo\n:4\n|'a   (fourteen char…)' 'bb  (two)'
+\tone\nbb\ttwo\n:4\n|'    (one)' 'bb  (two)'
+a\tx\033[31m\nbb\ttwo\n:4\n|'a   (x^[[31m)' 'bb  (two)'
 TABLE
 unset COLUMNS
 

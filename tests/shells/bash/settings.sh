@@ -16,13 +16,13 @@ MARK=$WORK/MARK
 mark_ran() { : > "$MARK"; }
 
 # The state a TAB must leave alone: options, IFS, folder, stack, traps,
-# and the names and values of all variables but those bash and the
-# completion machinery set on purpose.
+# the user's last regular-expression match, and the names and values of all
+# variables but those bash and the completion machinery set on purpose.
 shell_state()
 {
     local name
     printf '%s\n' "$-" "$(set +o)" "$(shopt -p)" "IFS=$(printf '%q' "$IFS")" \
-        "$PWD" "${OLDPWD-}" "$(dirs -p)" "$(trap -p)"
+        "$PWD" "${OLDPWD-}" "$(dirs -p)" "$(trap -p)" "$(declare -p BASH_REMATCH 2>/dev/null)"
     for name in $(compgen -v); do
         case $name in
         COMPREPLY|COMP_*|BASH_*|BASHPID|FUNCNAME|LINENO|RANDOM|SRANDOM|SECONDS|EPOCH*|_|PIPESTATUS|name) ;;
@@ -38,6 +38,8 @@ for ifs in $'\n' , ''; do
     (
         use_real
         IFS=$ifs
+        # shellcheck disable=SC2050 # a match of the user's, made on purpose
+        [[ abc =~ (b) ]]
         before=$(shell_state)
         complete_at 'vo completion b'
         expect_reply "IFS=$(shown "$ifs"): vo completion b" bash
@@ -59,6 +61,19 @@ for ifs in $'\n' , ''; do
     ) || fail "a group of checks ended early (line $LINENO)"
 done
 
+# --- no match yet, or a failed one: BASH_REMATCH stays as it was --------------
+for setup in 'unset BASH_REMATCH' '[[ a =~ b ]]' 'set -u; unset BASH_REMATCH'; do
+    (
+        use_fake
+        fake_reply $'alpha\tone\nbeta\ttwo\n:4\n'
+        eval "$setup"
+        before=$(declare -p BASH_REMATCH 2>/dev/null)
+        complete_at 'vo '
+        expect_eq "$setup: BASH_REMATCH" "$before" "$(declare -p BASH_REMATCH 2>/dev/null)"
+        exit 0
+    ) || fail "$setup: the shell ended during TAB (line $LINENO)"
+done
+
 # --- options that must keep working ------------------------------------------
 while IFS='|' read -r setting; do
     (
@@ -74,6 +89,8 @@ while IFS='|' read -r setting; do
         complete_at 'vo a\!b'
         expect_reply "$setting: one candidate with !" 'a\!b'
         fake_reply $'alpha\n:0\n'
+        # shellcheck disable=SC2050 # a match of the user's, made on purpose
+        [[ abc =~ (b) ]]
         before=$(shell_state)
         complete_at 'vo "$HOME" x*y '
         expect_eq "$setting: the shell as it was" "$before" "$(shell_state)"

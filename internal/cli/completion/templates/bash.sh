@@ -135,6 +135,11 @@ __@@PROGRAM@@_evaluable()
 __@@PROGRAM@@_find_words()
 {
     __@@PROGRAM@@_join_words || return 1
+    # Every redirection operator holds "<" or ">": without one, all words stay.
+    if [[ ${words[*]} != *[\<\>]* ]]; then
+        (( cword > 0 ))
+        return
+    fi
 
     local i operator redirection
     __@@PROGRAM@@_redirection "${cur}"
@@ -346,21 +351,12 @@ __@@PROGRAM@@_extract_activeHelp()
 
 # ---- apply the directive ------------------------------------------------------
 
-# Sets the completion options the directive asks for and fills COMPREPLY
-# for the two filters. Returns 1 when nothing more is to be done.
-__@@PROGRAM@@_apply_directive()
+# Sets the completion options that the directive's bits ask for.
+__@@PROGRAM@@_set_options()
 {
-    local directiveError=@@DIRECTIVE_ERROR@@
     local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
     local directiveNoFileComp=@@DIRECTIVE_NO_FILE_COMP@@
-    local directiveFilterFileExt=@@DIRECTIVE_FILTER_FILE_EXT@@
-    local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
     local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
-
-    if (( (directive & directiveError) != 0 )); then
-        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
-        return 1
-    fi
     # Whether compopt is a builtin was found once, at load.
     local compopt=${__@@PROGRAM@@_compopt-}
     if (( (directive & directiveNoSpace) != 0 )); then
@@ -389,7 +385,21 @@ __@@PROGRAM@@_apply_directive()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No file completion directive not supported in this version of bash"
         fi
     fi
+}
 
+# Sets the completion options the directive asks for and fills COMPREPLY
+# for the two filters. Returns 1 when nothing more is to be done.
+__@@PROGRAM@@_apply_directive()
+{
+    local directiveError=@@DIRECTIVE_ERROR@@
+    local directiveFilterFileExt=@@DIRECTIVE_FILTER_FILE_EXT@@
+    local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
+
+    if (( (directive & directiveError) != 0 )); then
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
+        return 1
+    fi
+    __@@PROGRAM@@_set_options
     __@@PROGRAM@@_extract_activeHelp
 
     if (( (directive & directiveFilterFileExt) != 0 )); then
@@ -400,28 +410,33 @@ __@@PROGRAM@@_apply_directive()
         __@@PROGRAM@@_complete_files "${exts[@]}"
         completions=()
     elif (( (directive & directiveFilterDirs) != 0 )); then
-        # The first candidate, if any, names the folder to list, from a
-        # subshell: the shell's folder, OLDPWD and directory stack stay as
-        # they are. "./" keeps a name such as -, -1, +1 or -- a folder, and
-        # CDPATH plays no part.
-        local subdir=${completions[0]-} listed
-        completions=()
-        if [[ -z ${subdir} ]]; then
-            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
-            __@@PROGRAM@@_complete_files dirs
-        else
-            [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
-            [[ ${subdir} == /* ]] || subdir=./${subdir}
-            listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
-                __@@PROGRAM@@_complete_files dirs
-                printf '%s\n' "${COMPREPLY[@]}") || return 1
-            if [[ -n ${listed} ]]; then
-                local names=()
-                __@@PROGRAM@@_split names $'\n' "${listed}"
-                COMPREPLY+=("${names[@]}")
-                [[ ${compopt} != builtin ]] || compopt -o filenames 2>/dev/null
-            fi
-        fi
+        __@@PROGRAM@@_list_folders || return 1
+    fi
+}
+
+# The first candidate, if any, names the folder whose folders are listed,
+# from a subshell: the shell's folder, OLDPWD and directory stack stay as
+# they are. "./" keeps a name such as -, -1, +1 or -- a folder, and CDPATH
+# plays no part. Returns 1 when that folder cannot be listed.
+__@@PROGRAM@@_list_folders()
+{
+    local subdir=${completions[0]-} listed
+    completions=()
+    if [[ -z ${subdir} ]]; then
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ."
+        __@@PROGRAM@@_complete_files dirs
+        return 0
+    fi
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Listing directories in ${subdir}"
+    [[ ${subdir} == /* ]] || subdir=./${subdir}
+    listed=$(CDPATH='' builtin cd -- "${subdir}" 2>/dev/null || exit 1
+        __@@PROGRAM@@_complete_files dirs
+        printf '%s\n' "${COMPREPLY[@]}") || return 1
+    if [[ -n ${listed} ]]; then
+        local names=()
+        __@@PROGRAM@@_split names $'\n' "${listed}"
+        COMPREPLY+=("${names[@]}")
+        [[ ${__@@PROGRAM@@_compopt-} != builtin ]] || compopt -o filenames 2>/dev/null
     fi
 }
 
@@ -434,8 +449,16 @@ __@@PROGRAM@@_present_candidates()
 {
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "__@@PROGRAM@@_handle_completion_types: COMP_TYPE is ${COMP_TYPE-}"
     (( ${#completions[@]} != 0 )) || return 0
-    local tab=$'\t' i values=() quotedValues=() described=
+    local tab=$'\t' values=() quotedValues=() described=
     [[ ${out} != *"${tab}"* ]] || described=1
+    # A short list takes the loop: the one-step layout has a fixed cost (a
+    # locale switch, some seven regular expressions) that the loop repays
+    # only from about 32 lines on.
+    if [[ -n ${described} && -z ${cur} && ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] &&
+        (( ${#completions[@]} >= 32 )) && __@@PROGRAM@@_lay_out_answer; then
+        [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
+        return 0
+    fi
     # Cut at the first tab in linear time; ${x%%$'\t'*} would take the
     # square of the length. Without a tab the values are the lines.
     if [[ -n ${described} ]]; then
@@ -444,18 +467,7 @@ __@@PROGRAM@@_present_candidates()
     COMPREPLY=("${completions[@]}")
 
     if [[ -n ${cur} ]]; then
-        [[ -n ${described} ]] || values=("${completions[@]}")
-        __@@PROGRAM@@_quote quotedValues "${values[@]}"
-        local kept=() keptValues=() keptQuoted=()
-        for i in "${!values[@]}"; do
-            # A control character keeps the $'...' form, which the typed
-            # word does not begin with: the value itself is matched then.
-            if [[ ${quotedValues[i]} == "${cur}"* ||
-                ( ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ) ]]; then
-                kept+=("${completions[i]}") keptValues+=("${values[i]}") keptQuoted+=("${quotedValues[i]}")
-            fi
-        done
-        COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
+        __@@PROGRAM@@_keep_matching
     elif (( ${#completions[@]} == 1 )) || [[ ${COMP_TYPE-} == 37 || ${COMP_TYPE-} == 42 ]]; then
         [[ -n ${described} ]] || values=("${completions[@]}")
         __@@PROGRAM@@_quote quotedValues "${values[@]}"
@@ -482,11 +494,30 @@ __@@PROGRAM@@_present_candidates()
     fi
 }
 
+# Keeps in COMPREPLY, values and quotedValues the candidates whose quoted
+# value begins with the typed word.
+__@@PROGRAM@@_keep_matching()
+{
+    [[ -n ${described} ]] || values=("${completions[@]}")
+    __@@PROGRAM@@_quote quotedValues "${values[@]}"
+    local i kept=() keptValues=() keptQuoted=()
+    for i in "${!values[@]}"; do
+        # A control character keeps the $'...' form, which the typed word
+        # does not begin with: the value itself is matched then.
+        if [[ ${quotedValues[i]} == "${cur}"* ||
+            ( ${quotedValues[i]} == "\$'"* && ${values[i]} == "${cur}"* ) ]]; then
+            kept+=("${completions[i]}") keptValues+=("${values[i]}") keptQuoted+=("${quotedValues[i]}")
+        fi
+    done
+    COMPREPLY=("${kept[@]}") values=("${keptValues[@]}") quotedValues=("${keptQuoted[@]}")
+}
+
 # On a TAB that inserts, readline puts the common start of several entries
 # into the line as it stands. When that start is text that needs quoting,
 # two entries take the place of the list: the quoted common start of the
 # values, and the same with a blank. Readline inserts just that start, and
-# lists the candidates on a later TAB, when COMP_TYPE is 63.
+# lists the candidates on a later TAB, when COMP_TYPE is 63. Where it
+# inserts and lists at once (33, show-all-if-ambiguous), the list stays.
 __@@PROGRAM@@_guard_common_start()
 {
     # The common start of the entries is safe up to the first character
@@ -495,13 +526,17 @@ __@@PROGRAM@@_guard_common_start()
     local plain='-A-Za-z0-9_./:=,+%@^' first=${COMPREPLY[0]} entry
     [[ ${first} =~ ^[${plain}]* ]]
     (( ${#BASH_REMATCH} < ${#first} )) || return 0
-    local start=${first:0:${#BASH_REMATCH}+1}
+    local safe=${BASH_REMATCH[0]} start=${first:0:${#BASH_REMATCH}+1}
     [[ ${COMPREPLY[1]} == "${start}"* && ${COMPREPLY[-1]} == "${start}"* ]] || return 0
     for entry in "${COMPREPLY[@]}"; do
         [[ ${entry} == "${start}"* ]] || return 0
     done
 
-    (( ${#values[@]} != 0 )) || values=("${COMPREPLY[@]}")
+    if (( ${#values[@]} == 0 )); then
+        # A list laid out at once kept no values; they are all the lines'.
+        values=("${COMPREPLY[@]}")
+        [[ -z ${described} ]] || values=("${completions[@]/"${tab}"*/}")
+    fi
     local common=${values[0]} value
     for value in "${values[@]}"; do
         while [[ ${value} != "${common}"* ]]; do common=${common:0:${#common}-1}; done
@@ -519,7 +554,14 @@ __@@PROGRAM@@_guard_common_start()
             [[ ${entry} == "${start}"* ]] || return 0
         done
     fi
-    COMPREPLY=("${quoted[0]}" "${quoted[0]} ")
+    if [[ ${COMP_TYPE-} == 33 ]]; then
+        # The list is shown at once: it stays, and one more entry, the
+        # part of the common start that needs no quoting, is all that
+        # readline can then insert.
+        COMPREPLY+=("${safe}")
+    else
+        COMPREPLY=("${quoted[0]}" "${quoted[0]} ")
+    fi
 }
 
 # Bash replaces only the text after the last word-break character of the
@@ -547,21 +589,14 @@ __@@PROGRAM@@_format_comp_descriptions()
     for value in "${values[@]}"; do
         (( ${#value} <= longest )) || longest=${#value}
     done
-    local room=$(( columns - longest - frame ))
+    local room=$(( columns - longest - frame )) blanks
+    printf -v blanks '%*s' "${longest}" ''
 
-    # The whole list in two printf calls, when every entry is printable
-    # ASCII (printf pads and cuts by bytes) with a tab, and no log is kept.
-    # A list of all the answer's lines is checked in the answer itself.
-    # Gain, 10,000 described entries at COLUMNS=80: 707-780 ms a TAB
-    # against 830-866 ms by the loop (bench/tab-bash.sh, with
-    # TAB_BASH_SCRIPT naming a copy without this call).
-    local joined=${out}
-    (( ${#COMPREPLY[@]} == ${#completions[@]} )) || printf -v joined '%s\n' "${COMPREPLY[@]}"
-    if (( room >= least )) && [[ -z ${BASH_COMP_DEBUG_FILE-} && ${joined} != *[!\ -~$'\t\n']* ]]; then
-        __@@PROGRAM@@_lay_out_ascii && return 0
-    fi
-
-    __@@PROGRAM@@_make_visible COMPREPLY
+    # Lines hold no newline: any other control character in the answer may
+    # be one in the entries.
+    local controls=$'[\x01-\x08\x0b-\x1f\x7f]'
+    # shellcheck disable=SC2053
+    [[ ${out} != *${controls}* ]] || __@@PROGRAM@@_make_visible COMPREPLY
     local i comp candidate desc pad fit
     for i in "${!COMPREPLY[@]}"; do
         comp=${COMPREPLY[i]}
@@ -571,7 +606,7 @@ __@@PROGRAM@@_format_comp_descriptions()
         desc=${comp:${#candidate}+1}
         pad='' fit=${room}
         if (( room >= least )); then
-            printf -v pad '%*s' $(( longest - ${#candidate} )) ''
+            pad=${blanks:${#candidate}}
         else
             fit=$(( columns - ${#candidate} - frame ))
         fi
@@ -586,22 +621,50 @@ __@@PROGRAM@@_format_comp_descriptions()
     done
 }
 
-# The layout of an ASCII list in two printf calls. Each description gets a
-# marker byte and is cut to room + 1 characters: one that fits keeps its
-# marker, one that does not ends without it and gives its last two
-# characters to "…". Returns 1 unless every entry holds a tab.
-__@@PROGRAM@@_lay_out_ascii()
+# The same layout of a whole answer in a few steps over all its lines, none
+# of them a loop in the shell: every line "value<TAB>description", in
+# printable ASCII (printf pads and cuts by bytes), and room for padding.
+# Returns 1 for any other answer, which the entry-by-entry layout takes.
+# Gain, 10,000 described lines at COLUMNS=80: 142 ms a TAB against 341 ms
+# by the loop, 6.0 against 13.1 times the floor (bench/tab-bash.sh, its
+# two "10000 described" lines).
+__@@PROGRAM@@_lay_out_answer()
 {
-    local fields entries mark=$'\x01'
-    # shellcheck disable=SC2059
-    printf -v entries "%s${mark}\x1f" "${COMPREPLY[@]/"${tab}"/$'\x1f'}"
-    __@@PROGRAM@@_split fields $'\x1f' "${entries}"
-    (( ${#fields[@]} == 2 * ${#COMPREPLY[@]} )) || return 1
-    printf -v entries "%-${longest}s  (%.$(( room + 1 ))s)\n" "${fields[@]}"
-    __@@PROGRAM@@_split COMPREPLY $'\n' "${entries}"
-    local cut="?[!${mark}])"
-    COMPREPLY=("${COMPREPLY[@]/%${cut}/…)}")
-    COMPREPLY=("${COMPREPLY[@]/%"${mark})"/)}")
+    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || return 1
+    # Each line is written with ")" after its description.
+    local laid fields
+    printf -v laid '%s)\n' "${completions[@]}"
+    local columns=${COLUMNS:-0} frame=4 least=9
+    # Bytes from here on, which are characters in printable ASCII alone.
+    local LC_ALL=C
+    local nl=$'\n' tab=$'\t'
+    local unprintable=$'[^ -~\t\n]' second_tab=$'\t[^\n]*\t'
+    [[ ! ${laid} =~ ${unprintable} && ! ${laid} =~ ${second_tab} ]] || return 1
+
+    # The longest value, found by halving: is there a line whose first
+    # WIDTH characters hold no tab? A regular expression counts up to a
+    # bound; wider terminals take the other layout.
+    local text=${nl}${laid} value="[^${tab}${nl}]"
+    local low=0 high=$(( columns - frame - least )) width
+    (( high > 0 && high < 1000 )) || return 1
+    [[ ! ${text} =~ ${nl}${value}{$(( high + 1 ))} ]] || return 1
+    while (( low < high )); do
+        width=$(( (low + high + 1) / 2 ))
+        if [[ ${text} =~ ${nl}${value}{${width}} ]]; then low=${width}; else high=$(( width - 1 )); fi
+    done
+    local longest=${low} room=$(( columns - low - frame ))
+
+    # Each description is cut to room + 1 characters: one that fits keeps
+    # its ")", one that does not gives its last two characters to "…)". A
+    # description with its own ")" where the cut falls would pass for one
+    # that fits.
+    [[ ! ${laid} =~ ${tab}${value}{${room}}\)[^${nl}] ]] || return 1
+    __@@PROGRAM@@_split fields $'\t\n' "${laid}"
+    # A line without a tab, or with an empty value, gives one field.
+    (( ${#fields[@]} == 2 * ${#completions[@]} )) || return 1
+    printf -v laid "%-${longest}s  (%.$(( room + 1 ))s\n" "${fields[@]}"
+    __@@PROGRAM@@_split COMPREPLY $'\n' "${laid}"
+    COMPREPLY=("${COMPREPLY[@]/%?[!)]/…)}")
 }
 
 # ---- active help ----------------------------------------------------------------
@@ -658,7 +721,35 @@ __@@PROGRAM@@_reprint_commandLine()
 
 # ---- the entry point ------------------------------------------------------------
 
+# [[ =~ ]] sets BASH_REMATCH, which holds the user's last match: it is put
+# back as it was, or unset again if it was.
 __start_@@PROGRAM@@()
+{
+    local __@@PROGRAM@@_matched=("${BASH_REMATCH[@]}") __@@PROGRAM@@_kind __@@PROGRAM@@_status
+    __@@PROGRAM@@_rematch_kind
+    __@@PROGRAM@@_complete
+    __@@PROGRAM@@_status=$?
+    if [[ -z ${__@@PROGRAM@@_kind} ]]; then
+        unset BASH_REMATCH
+    else
+        BASH_REMATCH=("${__@@PROGRAM@@_matched[@]}")
+    fi 2> /dev/null
+    return "${__@@PROGRAM@@_status}"
+}
+
+# Sets __vo_kind: empty when BASH_REMATCH is unset, "a" when it is an
+# array, even an empty one (a failed match). Under `set -u` the former
+# would end the TAB; the option is back as it was on return. (${x@a} and
+# `local -` need bash 4.4, where BASH_REMATCH is read-only anyway.)
+__@@PROGRAM@@_rematch_kind()
+{
+    (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )) || return 0
+    local -
+    set +u
+    __@@PROGRAM@@_kind=${BASH_REMATCH@a}
+}
+
+__@@PROGRAM@@_complete()
 {
     local cur words cword
     # The user's IFS must neither split nor join anything below.

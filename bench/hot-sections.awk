@@ -1,7 +1,11 @@
-# Reads a link map, then traces of instruction addresses (bench/trace-text),
-# and prints "TRACE<TAB>PATTERN" once for each input section of the text that
-# a trace runs, in the order first run. PATTERN is the section as a linker
-# script names it. Usage: awk -f hot-sections.awk MAP TRACE...
+# Reads a link map, then traces of instruction addresses (bench/trace-text).
+# Prints "run<TAB>TRACE<TAB>PATTERN<TAB>OBJECT" once for each input section
+# of the text that a trace runs, in the order first run, and then "own<TAB>
+# OBJECT" for each of the program's own objects. PATTERN is the section as a
+# linker script names it, OBJECT the file it comes from (an archive's members
+# all at once for the program's own). The map names the system's files by
+# absolute paths and the build's by relative ones.
+# Usage: awk -f hot-sections.awk MAP TRACE...
 function hex(text,    value, digit, i) {
     sub(/^0x/, "", text)
     value = 0
@@ -12,17 +16,24 @@ function hex(text,    value, digit, i) {
     return value
 }
 
-# Mangled names and the compiler's own prefixes are unique on their own; a
-# bare section name such as .text needs the object it comes from.
-function pattern(section, file,    object) {
-    if (section ~ /^\.text\.(_Z|startup\.|unlikely\.|hot\.|exit\.)/) return "*(" section ")"
+# The file as a linker script names it; all of an archive's members at once
+# when ALL is set.
+function object_of(file, all,    object) {
     object = file
     if (object ~ /\(.*\)$/) {
+        if (all) sub(/\(.*\)$/, "(*)", object)
         sub(/\)$/, "", object)
         sub(/\(/, ":", object)
     }
     sub(/.*\//, "", object)
-    return "*" object "(" section ")"
+    return "*" object
+}
+
+# Mangled names and the compiler's own prefixes are unique on their own; a
+# bare section name such as .text needs the object it comes from.
+function pattern(section, file) {
+    if (section ~ /^\.text\.(_Z|startup\.|unlikely\.|hot\.|exit\.)/) return "*(" section ")"
+    return object_of(file, 0) "(" section ")"
 }
 
 function add(section, address, size, file) {
@@ -31,6 +42,12 @@ function add(section, address, size, file) {
     start[count] = address
     end[count] = address + size
     name[count] = pattern(section, file)
+    own = file !~ /^\//
+    object[count] = object_of(file, own)
+    if (own && !(object[count] in own_objects)) {
+        own_objects[object[count]] = 1
+        own_order[++own_count] = object[count]
+    }
 }
 
 FNR == 1 && NR != 1 { reading_map = 0 }
@@ -53,6 +70,7 @@ reading_map { next }
             t = start[j]; start[j] = start[j - 1]; start[j - 1] = t
             t = end[j]; end[j] = end[j - 1]; end[j - 1] = t
             t = name[j]; name[j] = name[j - 1]; name[j - 1] = t
+            t = object[j]; object[j] = object[j - 1]; object[j - 1] = t
         }
     }
     sorted = 1
@@ -68,6 +86,8 @@ reading_map { next }
     }
     if (count > 0 && start[low] <= address && address < end[low] && !((FILENAME, low) in printed)) {
         printed[FILENAME, low] = 1
-        print FILENAME "\t" name[low]
+        print "run\t" FILENAME "\t" name[low] "\t" object[low]
     }
 }
+
+END { for (i = 1; i <= own_count; i++) print "own\t" own_order[i] }

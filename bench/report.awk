@@ -121,7 +121,7 @@ END {
     printf "Times in ms: the median of the round medians, the least and the most of all runs.\n"
     printf "xC: the median over the rounds of the median over the static C floor's in the same round;\n"
     printf "xC++: the same over the C++ floor of the same link mode.\n"
-    printf "RSS: median maximum resident memory; xRSS: over the static C floor's.\n"
+    printf "RSS: median peak resident memory (VmHWM at exit); xRSS: over the static C floor's.\n"
     header = sprintf("%-46s %8s %8s %8s %6s %6s %9s %8s %6s %6s  %s", "command", "median", "min", "max",
                      "xC", "xC++", "size KiB", "RSS KiB", "xRSS", "faults", "targets")
     line = header

@@ -145,7 +145,7 @@ done
 
 # ---- memory -------------------------------------------------------------------
 
-echo "== maximum resident memory, $rss_runs runs each"
+echo "== peak resident memory, $rss_runs runs each"
 declare -A rss_median rss_max faults
 for entry in "${commands[@]}"; do
     IFS='|' read -r key _ _ _ program arguments _ <<< "$entry"
@@ -189,6 +189,7 @@ echo "== bash: one loaded bash pressing TAB 100 times, $tab_runs runs each"
 timed hyperfine -N --style none --warmup 1 --runs "$tab_runs" --export-csv "$work/tab-loop.csv" \
     --command-name tab-loop-vo "bash $(quote "$bench/tab-loop.bash") vo $(quote "$vo") $(quote "$noop_c") 100" \
     --command-name tab-loop-floor "bash $(quote "$bench/tab-loop.bash") floor $(quote "$vo") $(quote "$noop_c") 100"
+# The peak of the loaded bash itself; the programs it starts are measured above.
 for which in vo floor; do
     read -r "rss_median[tab-loop-$which]" "rss_max[tab-loop-$which]" "faults[tab-loop-$which]" \
         < <("$rusage" 3 /bin/bash "$bench/tab-loop.bash" "$which" "$vo" "$noop_c" 10)

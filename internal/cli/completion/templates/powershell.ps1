@@ -36,6 +36,99 @@ function __@@PROGRAM@@_usesLegacyArgumentPassing {
             $PSNativeCommandArgumentPassing -eq 'Legacy')
 }
 
+function __@@PROGRAM@@_resolvesWithoutCode($Word) {
+    # Whether the shell resolves every part of a typed word without running
+    # code, reading a provider's item or walking a tree of folders. The parts
+    # are visited a level at a time, each level collected in one pass.
+    # A bare word is read again from its text. Code starts at these
+    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
+    # would make the rest of the line raw. A pattern is expanded over one
+    # folder at most: a wildcard before a path separator would walk a tree.
+    $CodeStart = '[$@(){}]'
+    $StopParsing = '^--%$'
+    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
+    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
+    $Inert = $false
+    $Level = @($Word)
+    while (-not $Inert -and $Level.Count -gt 0) {
+        $Level = @(foreach ($Part in $Level) {
+            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                $Part.Elements
+            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                if ($null -ne $Part.Argument) { $Part.Argument }
+            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                $Part.NestedExpressions
+            } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
+                # A variable behind a drive other than Env: is an item that
+                # its provider reads: a file, which may be a FIFO that never
+                # answers, or whatever a provider does.
+                if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
+            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
+            } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                $Inert = $true
+            }
+        })
+    }
+    -not $Inert
+}
+
+function __@@PROGRAM@@_startProgram([string]$Path, [string[]]$Arguments, [string]$Folder) {
+    # A program found on its own: started directly, with its own
+    # environment, its arguments exactly, and its output read as UTF-8
+    # bytes. The shell's call would cost more, split lines at a lone CR, and
+    # change the session's environment and $LASTEXITCODE (bench/, "a direct
+    # start": 6.5 ms against 18.5 ms for 10,000 candidates, 3.0 ms against
+    # 9.6 ms for a small answer). Its output, or $null when it cannot run.
+    try {
+        $Start = [System.Diagnostics.ProcessStartInfo]::new($Path)
+        foreach ($Argument in $Arguments) {
+            $Start.ArgumentList.Add($Argument)
+        }
+        $Start.WorkingDirectory = $Folder
+        $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
+        $Start.UseShellExecute = $false
+        $Start.RedirectStandardOutput = $true
+        $Start.RedirectStandardError = $true
+        $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+        $Process = [System.Diagnostics.Process]::Start($Start)
+        $null = $Process.StandardError.ReadToEndAsync()
+        $Output = $Process.StandardOutput.ReadToEnd()
+        $Process.WaitForExit()
+        $Process.Dispose()
+        $Output
+    } catch {
+        __@@PROGRAM@@_debug "The program could not be run: $_"
+    }
+}
+
+function __@@PROGRAM@@_saveSession([bool]$FullLanguage) {
+    # What running the request through the shell changes in the session:
+    # VO_ACTIVE_HELP, $LASTEXITCODE (whose variable tells unset from $null)
+    # and the console's encoding, which decodes a function's own native
+    # calls and is set to UTF-8 for the call.
+    $ConsoleEncoding = [Console]::OutputEncoding
+    @{
+        ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
+        ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
+        ExitCode = $global:LASTEXITCODE
+        ConsoleEncoding = $ConsoleEncoding
+        SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+    }
+}
+
+function __@@PROGRAM@@_restoreSession($Saved) {
+    ${env:@@ACTIVE_HELP_VAR@@} = $Saved.ActiveHelp
+    if ($Saved.ExitCodeSet) {
+        $global:LASTEXITCODE = $Saved.ExitCode
+    } else {
+        Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+    }
+    if ($Saved.SwapEncoding) {
+        [Console]::OutputEncoding = $Saved.ConsoleEncoding
+    }
+}
+
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The value as the parser reads it back, and as a native program then
     # receives it, under every way of passing arguments.
@@ -133,14 +226,6 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # never waits on it. Each word gives a pair: its value, or its typed text
     # where the shell must resolve it, and the same word as shell text, in
     # which nothing can run. Every scan below is linear in the line.
-    # A bare word is read again from its text. Code starts at these
-    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
-    # would make the rest of the line raw. A pattern is expanded over one
-    # folder at most: a wildcard before a path separator would walk a tree.
-    $CodeStart = '[$@(){}]'
-    $StopParsing = '^--%$'
-    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
-    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
     $Plain = $true
     $Elements = $CommandAst.CommandElements
     $End = $Elements[0].Extent.Text.Length
@@ -160,45 +245,18 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         if ($Text -cmatch '^[-\w./:=+]+$') {
             # Nothing in it for the shell to resolve: the text is the value.
             , @($Text, $Text)
-            continue
-        }
-        if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
+        } elseif ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
             $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
             # A quoted text that neither a pattern nor "~" could change.
             , @($Element.Value, $Text)
-            continue
-        }
-        # Resolving anything else is left to the shell, but only when every
-        # part of the word resolves without running code. The parts are
-        # visited a level at a time, each level collected in one pass.
-        $Plain = $false
-        $Inert = $null -eq $Element
-        $Level = @($Element)
-        while (-not $Inert -and $Level.Count -gt 0) {
-            $Level = @(foreach ($Part in $Level) {
-                if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
-                    $Part.Elements
-                } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
-                    if ($null -ne $Part.Argument) { $Part.Argument }
-                } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
-                    $Part.NestedExpressions
-                } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
-                    # A variable behind a drive other than Env: is an item
-                    # that its provider reads: a file, which may be a FIFO
-                    # that never answers, or whatever a provider does.
-                    if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
-                } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-                    if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
-                } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
-                    $Inert = $true
-                }
-            })
-        }
-        if ($Inert) {
-            # As typed, in single quotes, where nothing is expanded.
-            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
-        } else {
+        } elseif ($null -ne $Element -and (__@@PROGRAM@@_resolvesWithoutCode $Element)) {
+            # Left to the shell to resolve.
+            $Plain = $false
             , @($Text, $Text)
+        } else {
+            # As typed, in single quotes, where nothing is expanded.
+            $Plain = $false
+            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
         }
     })
     $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
@@ -245,52 +303,21 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($FullLanguage -and $Plain -and $Location.Provider.Name -eq 'FileSystem') {
         $Native = $ExecutionContext.InvokeCommand.GetCommand($ProgramName, 'All')
     }
-    # --- Run the request: a program started directly ------------------------
     if ($Native -is [System.Management.Automation.ApplicationInfo]) {
-        # A program found on its own: started directly, with its own
-        # environment, its arguments exactly, and its output read as UTF-8
-        # bytes. The shell's call would cost more, split lines at a lone CR,
-        # and change the session's environment and $LASTEXITCODE (bench/,
-        # "a direct start": 6.5 ms against 18.5 ms for 10,000 candidates,
-        # 3.0 ms against 9.6 ms for a small answer).
-        try {
-            $Start = [System.Diagnostics.ProcessStartInfo]::new($Native.Path)
-            foreach ($Word in $Exact) {
-                $Start.ArgumentList.Add($Word)
-            }
-            $Start.WorkingDirectory = $Location.ProviderPath
-            $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
-            $Start.UseShellExecute = $false
-            $Start.RedirectStandardOutput = $true
-            $Start.RedirectStandardError = $true
-            $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
-            $Process = [System.Diagnostics.Process]::Start($Start)
-            $null = $Process.StandardError.ReadToEndAsync()
-            $Answer = $Process.StandardOutput.ReadToEnd()
-            $Process.WaitForExit()
-            $Process.Dispose()
-        } catch {
-            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
-        }
+        $Answer = __@@PROGRAM@@_startProgram $Native.Path $Exact $Location.ProviderPath
     } else {
         # --- Run the request: through the shell ------------------------------
-        # The output goes to a file of its own, which
-        # keeps a native program's bytes as they are: collected directly, the
-        # shell would split lines at a lone CR. VO_ACTIVE_HELP, $LASTEXITCODE
-        # (which the variable itself tells unset from $null) and the
-        # console's encoding, which decodes a function's own native calls,
-        # are put back afterwards.
-        $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
-        $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
-        $ExitCode = $global:LASTEXITCODE
-        $ConsoleEncoding = [Console]::OutputEncoding
-        $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+        # The output goes to a file of its own, which keeps a native
+        # program's bytes as they are: collected directly, the shell would
+        # split lines at a lone CR. The session's state that the call
+        # changes is put back afterwards.
+        $Saved = __@@PROGRAM@@_saveSession $FullLanguage
         $PSNativeCommandUseErrorActionPreference = $false
         $AnswerFile = $null
         try {
             $AnswerFile = (Microsoft.PowerShell.Utility\New-TemporaryFile).FullName
             ${env:@@ACTIVE_HELP_VAR@@} = '0'
-            if ($SwapEncoding) {
+            if ($Saved.SwapEncoding) {
                 [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
             }
             if ($Plain) {
@@ -302,15 +329,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         } catch {
             if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
         } finally {
-            ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
-            if ($ExitCodeSet) {
-                $global:LASTEXITCODE = $ExitCode
-            } else {
-                Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
-            }
-            if ($SwapEncoding) {
-                [Console]::OutputEncoding = $ConsoleEncoding
-            }
+            __@@PROGRAM@@_restoreSession $Saved
             if ($AnswerFile) {
                 Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
             }
@@ -328,7 +347,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # over the candidates below.
     $Out = @()
     if ($Answer) {
-        $Answer = $Answer -replace "`r`n", "`n"
+        $Answer = $Answer.Replace("`r`n", "`n")
         if ($Answer.EndsWith("`n")) {
             $Answer = $Answer.Substring(0, $Answer.Length - 1)
         }
@@ -342,9 +361,27 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             $Directive = [int]$DirectiveLine.Substring(1)
         }
     }
+    # The candidate lines, and the same joined by LF, which the steps below
+    # change in bulk. A directive line that only ends the answer, as usual,
+    # is cut off the text; one that also stands among the lines is filtered.
+    $Lines = $Out
+    $Joined = $Answer
+    if ($null -ne $DirectiveLine) {
+        if ([array]::IndexOf($Out, $DirectiveLine) -eq $Out.Count - 1) {
+            $Lines = [string[]]::new($Out.Count - 1)
+            [array]::Copy($Out, $Lines, $Lines.Count)
+            $Joined = ''
+            if ($Lines.Count -gt 0) {
+                $Joined = $Answer.Substring(0, $Answer.Length - $DirectiveLine.Length - 1)
+            }
+        } else {
+            $Lines = @($Out -cne $DirectiveLine)
+            $Joined = [string]::Join("`n", $Lines)
+        }
+    }
     if ($Debug) {
         __@@PROGRAM@@_debug "The completion directive is: $Directive"
-        __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
+        __@@PROGRAM@@_debug "The completions are: $Lines"
     }
 
     # --- Apply the directive: the candidate lines ---------------------------
@@ -357,10 +394,6 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # list and by replacements over its joined text, where a loop would run
     # statements for every line.
     # Each line is a value, then optionally a tab and its description.
-    $Lines = $Out
-    if ($null -ne $DirectiveLine) {
-        $Lines = @($Out -cne $DirectiveLine)
-    }
     if ($Debug) {
         foreach ($Line in $Lines) {
             $Name, $Description = $Line.Split("`t", 2)
@@ -372,20 +405,22 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         # into the line would run as such a value.
         if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
         $Lines = @($Lines -notmatch '^[^\t]*\x00')
+        $Joined = [string]::Join("`n", $Lines)
     }
     # The values that begin with the word, ignoring case; the word is text,
     # not a pattern. The widest value received before this filter sets the
     # column of the descriptions: measured here only when the filter drops
     # lines, and otherwise with the order of the values below.
-    $ValueOfLine = '(?m)\t.*$'
+    $DescriptionOfLine = '\t[^\n]*'
     $Longest = 0
     if ($WordToComplete -ne "") {
-        foreach ($Name in ([string]::Join("`n", $Lines) -replace $ValueOfLine, '').Split("`n")) {
+        foreach ($Name in ($Joined -replace $DescriptionOfLine, '').Split("`n")) {
             if ($Longest -lt $Name.Length) {
                 $Longest = $Name.Length
             }
         }
         $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
+        $Joined = [string]::Join("`n", $Lines)
     }
     # --- Apply the directive: its other bits -------------------------------
     $Space = " "
@@ -408,21 +443,26 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
     }
 
-    # --- Apply the directive: values, descriptions and their order ---------
+    # --- Apply the directive: values and descriptions ----------------------
     # The values as they are offered, and their descriptions, in step with
-    # the lines. Sorted means as Sort-Object compares texts (current
-    # culture, ignoring case): each value strictly greater than the one
-    # before. Answers mostly come sorted, and then sorting is skipped.
-    $Joined = [string]::Join("`n", $Lines)
+    # the lines. A value ends at its tab; a description starts after it, and
+    # is empty on a line without one.
+    $ValueText = $Joined -replace $DescriptionOfLine, ''
+    $DescriptionText = $Joined -replace '(?m)^[^\t\n]*\t?', ''
     $Names = @()
     $Descriptions = @()
     if ($Lines.Count -gt 0) {
-        $Names = ($Joined -replace $ValueOfLine, '').Split("`n")
-        $Descriptions = ($Joined -replace '(?m)^[^\t\n]*(?:\t|$)', '').Split("`n")
+        $Names = $ValueText.Split("`n")
+        $Descriptions = $DescriptionText.Split("`n")
     }
     if ($IsEqualFlag) {
         $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
     }
+
+    # --- Apply the directive: the order ------------------------------------
+    # Sorted means as Sort-Object compares texts (current culture, ignoring
+    # case): each value strictly greater than the one before. Answers mostly
+    # come sorted, and then sorting is skipped.
     $Measure = $WordToComplete -eq "" -and $Names.Count -gt 0
     $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0 -and $Names.Count -gt 1
     $Unsorted = $false
@@ -461,6 +501,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
         $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
         $Joined = [string]::Join("`n", $Lines)
+        $ValueText = [string]::Join("`n", $Names)
+        $DescriptionText = [string]::Join("`n", $Descriptions)
     }
 
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
@@ -473,6 +515,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
     }
 
+    # --- Present the candidates: the Tab mode ------------------------------
     # The line editor's Tab function decides how the results are shaped.
     # The line editor's own method answers for the Tab chord alone, at a
     # fraction of the cmdlet's cost; a constrained session may only call the
@@ -510,47 +553,61 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # that are text wherever they stand; one that begins with a dash holds
     # no "." or ":", which would end a parameter token. A value with the
     # flag in front is escaped whole.
-    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)(?:\t|$)'
-    $Escape = $IsEqualFlag -or $Joined -cmatch "(?m)^(?!$PlainValue)"
+    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)$'
+    $Escape = $IsEqualFlag -or $ValueText -cmatch "(?m)^(?!$PlainValue)"
     $Values = $Names
     if ($Escape) {
         $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
     }
-    # --- Present the candidates: the texts shown and the results ----------
+    # --- Present the candidates: the texts shown ---------------------------
     # What is shown, values and descriptions alike, is text on the terminal,
     # never a control sequence: as the program makes its descriptions
     # printable, a TAB shows as a blank, other C0 controls and DEL in caret
     # form ("^[" for ESC), a C1 control as U+FFFD. The line gets the value
-    # itself. One match tells whether any line needs this: a control other
+    # itself. One search tells whether any line needs this: a control other
     # than the TAB after the value, or a second TAB.
     # The texts are changed joined, one line each: one replacement over the
     # whole list, where one over each of its items would cost a call apiece.
     $C0 = '[\x00-\x09\x0B-\x1F\x7F]'
     $C1 = '[\x80-\x9F]'
-    $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
+    $ControlChars = [char[]]@(0..8 + 11..31 + 127..159)
+    $Controls = $Joined.IndexOfAny($ControlChars) -ge 0 -or $DescriptionText.Contains("`t")
     $Shown = $Names
-    $DescriptionText = [string]::Join("`n", $Descriptions)
     if ($Controls) {
         $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }
         $Shown = ([string]::Join("`n", $Names) -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)").Split("`n")
         $DescriptionText = $DescriptionText.Replace("`t", " ") -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)"
+        $Descriptions = $DescriptionText.Split("`n")
     }
     # A completion result refuses an empty text: one blank stands for "no
-    # description".
-    $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
+    # description", and so does a description of one blank. Where every line
+    # has one, as in most answers, the texts are used as they are, and the
+    # column's suffixes are made by one replacement of text, not of a
+    # pattern.
+    $Framed = "`n" + $DescriptionText + "`n"
+    $NoneSomewhere = $Framed.Contains("`n`n") -or $Framed.Contains("`n `n")
+    if ($NoneSomewhere) {
+        $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
+    }
     if ($Column) {
         # Padded to the widest value received, with the description in
         # parentheses after two blanks when there is one.
-        $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
+        if ($NoneSomewhere) {
+            $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
+        } else {
+            $Suffixes = ('  (' + $DescriptionText.Replace("`n", ")`n  (") + ')').Split("`n")
+        }
     } elseif ($After) {
         $Values = @($Values -replace '$', $After)
     }
+
+    # --- Present the candidates: the results -------------------------------
+    # Only a full-language session makes results; the loops of what is left
+    # run in .NET, each in one call.
     if (-not $FullLanguage) {
         $Values
         return
     }
-    # Only a full-language session makes results; the loops of what is left
-    # run in .NET, each in one call.
     $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
     $Values = [string[]]$Values
     $Shown = [string[]]$Shown

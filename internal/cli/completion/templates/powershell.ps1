@@ -343,43 +343,38 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # decimal number of at most nine digits, anything else reads as 0. No
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
-    # Every line equal to the directive line is dropped with it, in the loop
-    # over the candidates below.
-    $Out = @()
+    # The candidate lines are kept joined by LF, as $Joined ($null for no
+    # line), which the steps below change in bulk: they are split into an
+    # array only where a step must look at each line.
+    $Directive = 0
+    $DirectiveLine = $null
+    $Joined = $null
     if ($Answer) {
         $Answer = $Answer.Replace("`r`n", "`n")
         if ($Answer.EndsWith("`n")) {
             $Answer = $Answer.Substring(0, $Answer.Length - 1)
         }
-        $Out = $Answer.Split("`n")
-    }
-    $Directive = 0
-    $DirectiveLine = $null
-    if ($Out.Count -gt 0 -and $Out[-1].StartsWith(':')) {
-        $DirectiveLine = $Out[-1]
-        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
-            $Directive = [int]$DirectiveLine.Substring(1)
-        }
-    }
-    # The candidate lines, and the same joined by LF, which the steps below
-    # change in bulk. A directive line that only ends the answer, as usual,
-    # is cut off the text; one that also stands among the lines is filtered.
-    $Lines = $Out
-    $Joined = $Answer
-    if ($null -ne $DirectiveLine) {
-        if ([array]::IndexOf($Out, $DirectiveLine) -eq $Out.Count - 1) {
-            $Lines = [string[]]::new($Out.Count - 1)
-            [array]::Copy($Out, $Lines, $Lines.Count)
-            $Joined = ''
-            if ($Lines.Count -gt 0) {
-                $Joined = $Answer.Substring(0, $Answer.Length - $DirectiveLine.Length - 1)
+        $LastLine = $Answer.Substring($Answer.LastIndexOf("`n") + 1)
+        $Joined = $Answer
+        if ($LastLine.StartsWith(':')) {
+            $DirectiveLine = $LastLine
+            if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+                $Directive = [int]$DirectiveLine.Substring(1)
             }
-        } else {
-            $Lines = @($Out -cne $DirectiveLine)
-            $Joined = [string]::Join("`n", $Lines)
+            $Joined = $null
+            if ($Answer.Length -gt $LastLine.Length) {
+                $Joined = $Answer.Substring(0, $Answer.Length - $LastLine.Length - 1)
+            }
         }
+    }
+    # --- Read the answer: the candidate lines ------------------------------
+    # Every line equal to the directive line is dropped with it.
+    if ($null -ne $Joined -and $null -ne $DirectiveLine -and ("`n$Joined`n").Contains("`n$DirectiveLine`n")) {
+        $Lines = @($Joined.Split("`n") -cne $DirectiveLine)
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
     if ($Debug) {
+        $Lines = if ($null -ne $Joined) { $Joined.Split("`n") } else { @() }
         __@@PROGRAM@@_debug "The completion directive is: $Directive"
         __@@PROGRAM@@_debug "The completions are: $Lines"
     }
@@ -390,9 +385,6 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    # The candidate lines are handled in bulk, by operators over the whole
-    # list and by replacements over its joined text, where a loop would run
-    # statements for every line.
     # Each line is a value, then optionally a tab and its description.
     if ($Debug) {
         foreach ($Line in $Lines) {
@@ -400,12 +392,12 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             __@@PROGRAM@@_debug "Name: $Name Description: $Description"
         }
     }
-    if ($null -ne $Answer -and $Answer.Contains("`0")) {
+    if ($null -ne $Joined -and $Joined.Contains("`0")) {
         # No native program can receive a NUL in an argument: no text put
         # into the line would run as such a value.
         if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
-        $Lines = @($Lines -notmatch '^[^\t]*\x00')
-        $Joined = [string]::Join("`n", $Lines)
+        $Lines = @($Joined.Split("`n") -notmatch '^[^\t]*\x00')
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
     # The values that begin with the word, ignoring case; the word is text,
     # not a pattern. The widest value received before this filter sets the
@@ -413,14 +405,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # lines, and otherwise with the order of the values below.
     $DescriptionOfLine = '\t[^\n]*'
     $Longest = 0
-    if ($WordToComplete -ne "") {
+    if ($WordToComplete -ne "" -and $null -ne $Joined) {
         foreach ($Name in ($Joined -replace $DescriptionOfLine, '').Split("`n")) {
             if ($Longest -lt $Name.Length) {
                 $Longest = $Name.Length
             }
         }
-        $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
-        $Joined = [string]::Join("`n", $Lines)
+        $Lines = @($Joined.Split("`n") -match ('^' + [regex]::Escape($WordToComplete)))
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
     # --- Apply the directive: its other bits -------------------------------
     $Space = " "
@@ -436,13 +428,6 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    if ($IsEqualFlag -and $Debug) {
-        # The flag goes back in front of each value below.
-        foreach ($Line in $Lines) {
-            __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
-        }
-    }
-
     # --- Apply the directive: values and descriptions ----------------------
     # The values as they are offered, and their descriptions, in step with
     # the lines. A value ends at its tab; a description starts after it, and
@@ -451,11 +436,17 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $DescriptionText = $Joined -replace '(?m)^[^\t\n]*\t?', ''
     $Names = @()
     $Descriptions = @()
-    if ($Lines.Count -gt 0) {
+    if ($null -ne $Joined) {
         $Names = $ValueText.Split("`n")
         $Descriptions = $DescriptionText.Split("`n")
     }
     if ($IsEqualFlag) {
+        # The flag goes back in front of each value.
+        if ($Debug) {
+            foreach ($Name in $Names) {
+                __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
+            }
+        }
         $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
     }
 
@@ -499,15 +490,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
         $Names = @(foreach ($Index in $Order) { $Names[$Index] })
         $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
-        $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
-        $Joined = [string]::Join("`n", $Lines)
         $ValueText = [string]::Join("`n", $Names)
         $DescriptionText = [string]::Join("`n", $Descriptions)
     }
 
+    # --- Apply the directive: no file completion ---------------------------
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoFileComp is called" }
-        if ($Lines.Count -eq 0) {
+        if ($Names.Count -eq 0) {
             # One empty string keeps PowerShell from completing paths; a
             # completion result cannot carry an empty text.
             ""
@@ -533,8 +523,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
 
     # --- Present the candidates: the values that go into the line ----------
     $Complete = $Mode -eq "Complete"
-    $Several = $Lines.Count -gt 1
-    if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
+    $Several = $Names.Count -gt 1
+    if ($Complete -and $Names.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
     # Like bash, "Complete" lists several candidates with their descriptions
     # in a column, and the line receives the common start of their escaped
     # values; a lone candidate is inserted with the blank after it. Like
@@ -571,7 +561,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $C0 = '[\x00-\x09\x0B-\x1F\x7F]'
     $C1 = '[\x80-\x9F]'
     $ControlChars = [char[]]@(0..8 + 11..31 + 127..159)
-    $Controls = $Joined.IndexOfAny($ControlChars) -ge 0 -or $DescriptionText.Contains("`t")
+    $Controls = $null -ne $Joined -and ($Joined.IndexOfAny($ControlChars) -ge 0 -or $DescriptionText.Contains("`t"))
     $Shown = $Names
     if ($Controls) {
         $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }

@@ -346,30 +346,37 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The candidate lines are kept joined by LF, as $Joined ($null for no
     # line), which the steps below change in bulk: they are split into an
     # array only where a step must look at each line.
+    # A long answer's text is copied as little as possible: each copy of it
+    # is a large object, and those make the collector sweep the whole heap.
     $Directive = 0
     $DirectiveLine = $null
     $Joined = $null
     if ($Answer) {
         $Answer = $Answer.Replace("`r`n", "`n")
-        if ($Answer.EndsWith("`n")) {
-            $Answer = $Answer.Substring(0, $Answer.Length - 1)
+        $End = $Answer.Length
+        if ($Answer[-1] -eq "`n") {
+            $End = $End - 1
         }
-        $LastLine = $Answer.Substring($Answer.LastIndexOf("`n") + 1)
-        $Joined = $Answer
-        if ($LastLine.StartsWith(':')) {
-            $DirectiveLine = $LastLine
+        $LastStart = 0
+        if ($End -gt 0) {
+            $LastStart = $Answer.LastIndexOf([char]10, $End - 1) + 1
+        }
+        if ($LastStart -lt $End -and $Answer[$LastStart] -eq ':') {
+            $DirectiveLine = $Answer.Substring($LastStart, $End - $LastStart)
             if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
                 $Directive = [int]$DirectiveLine.Substring(1)
             }
-            $Joined = $null
-            if ($Answer.Length -gt $LastLine.Length) {
-                $Joined = $Answer.Substring(0, $Answer.Length - $LastLine.Length - 1)
+            if ($LastStart -gt 0) {
+                $Joined = $Answer.Substring(0, $LastStart - 1)
             }
+        } else {
+            $Joined = $Answer.Substring(0, $End)
         }
     }
     # --- Read the answer: the candidate lines ------------------------------
-    # Every line equal to the directive line is dropped with it.
-    if ($null -ne $Joined -and $null -ne $DirectiveLine -and ("`n$Joined`n").Contains("`n$DirectiveLine`n")) {
+    # Every line equal to the directive line is dropped with it: line by
+    # line, when its text occurs at all.
+    if ($null -ne $Joined -and $null -ne $DirectiveLine -and $Joined.Contains($DirectiveLine)) {
         $Lines = @($Joined.Split("`n") -cne $DirectiveLine)
         $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
@@ -570,24 +577,13 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Descriptions = $DescriptionText.Split("`n")
     }
     # A completion result refuses an empty text: one blank stands for "no
-    # description", and so does a description of one blank. Where every line
-    # has one, as in most answers, the texts are used as they are, and the
-    # column's suffixes are made by one replacement of text, not of a
-    # pattern.
-    $Framed = "`n" + $DescriptionText + "`n"
-    $NoneSomewhere = $Framed.Contains("`n`n") -or $Framed.Contains("`n `n")
-    if ($NoneSomewhere) {
+    # description", and so does a description of one blank. Where every
+    # line has one, as in most answers, the texts are used as they are.
+    if ($DescriptionText.Length -eq 0 -or $DescriptionText[0] -eq "`n" -or
+        $DescriptionText[-1] -eq "`n" -or $DescriptionText.Contains("`n`n")) {
         $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
     }
-    if ($Column) {
-        # Padded to the widest value received, with the description in
-        # parentheses after two blanks when there is one.
-        if ($NoneSomewhere) {
-            $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
-        } else {
-            $Suffixes = ('  (' + $DescriptionText.Replace("`n", ")`n  (") + ')').Split("`n")
-        }
-    } elseif ($After) {
+    if ($After -and -not $Column) {
         $Values = @($Values -replace '$', $After)
     }
 
@@ -603,15 +599,19 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     $Shown = [string[]]$Shown
     $Descriptions = [string[]]$Descriptions
     $Enumerable = [System.Linq.Enumerable]
-    if ($Column) {
-        $Pad = [System.Delegate]::CreateDelegate([System.Func[string, int, string]], [string].GetMethod('PadRight', [type[]]@([int])))
-        $Concat = [System.Delegate]::CreateDelegate([System.Func[string, string, string]], [string].GetMethod('Concat', [type[]]@([string], [string])))
-        $Padded = $Enumerable::Zip($Shown, $Enumerable::Repeat($Longest, $Shown.Count), $Pad)
-        $Shown = $Enumerable::ToArray($Enumerable::Zip($Padded, [string[]]$Suffixes, $Concat))
-    }
+    # In the column, each value is padded to the widest value received, and
+    # followed by its description in parentheses after two blanks when it
+    # has one.
     if ($Values.Count -lt 500) {
         for ($Index = 0; $Index -lt $Values.Count; $Index++) {
-            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index], $ResultType, $Descriptions[$Index])
+            $Text = $Shown[$Index]
+            if ($Column) {
+                $Text = $Text.PadRight($Longest)
+                if ($Descriptions[$Index] -cne ' ') {
+                    $Text += "  ($($Descriptions[$Index]))"
+                }
+            }
+            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Text, $ResultType, $Descriptions[$Index])
         }
         return
     }
@@ -620,13 +620,23 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # about 2 ms, a statement a candidate about 4 us, hence the bound of 500
     # (bench/ answer-10000 against the loop: 2.0 against 2.8 times the
     # floor, 0.9 against 3.0 without descriptions).
+    # The function makes the column's text as the loop above does.
     $Expression = [System.Linq.Expressions.Expression]
     $Position = $Expression::Parameter([int], 'index')
+    $Text = $Expression::ArrayIndex($Expression::Constant($Shown), $Position)
+    $Description = $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position)
+    if ($Column) {
+        $Concat3 = [string].GetMethod('Concat', [type[]]@([string], [string], [string]))
+        $Padded = $Expression::Call($Text, [string].GetMethod('PadRight', [type[]]@([int])), [System.Linq.Expressions.Expression[]]@($Expression::Constant($Longest)))
+        $InParentheses = $Expression::Call($Concat3, [System.Linq.Expressions.Expression[]]@($Expression::Constant('  ('), $Description, $Expression::Constant(')')))
+        $Suffix = $Expression::Condition($Expression::Equal($Description, $Expression::Constant(' ')), $Expression::Constant(''), $InParentheses)
+        $Text = $Expression::Call([string].GetMethod('Concat', [type[]]@([string], [string])), [System.Linq.Expressions.Expression[]]@($Padded, $Suffix))
+    }
     $Parts = [System.Linq.Expressions.Expression[]]@(
         $Expression::ArrayIndex($Expression::Constant($Values), $Position),
-        $Expression::ArrayIndex($Expression::Constant($Shown), $Position),
+        $Text,
         $Expression::Constant($ResultType),
-        $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position))
+        $Description)
     $Constructor = [System.Management.Automation.CompletionResult].GetConstructor([type[]]@([string], [string], $ResultType.GetType(), [string]))
     # "New" is called through reflection: PowerShell reads ::New as a
     # constructor of the class itself.

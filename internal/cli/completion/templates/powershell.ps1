@@ -375,7 +375,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     # --- Read the answer: the candidate lines ------------------------------
     # Every line equal to the directive line is dropped with it: line by
-    # line, when its text occurs at all.
+    # line, when its text occurs at all (bench/steps-powershell.ps1, 10,000
+    # described candidates, warm: 0.2 ms against 13.8 ms for this step).
     if ($null -ne $Joined -and $null -ne $DirectiveLine -and $Joined.Contains($DirectiveLine)) {
         $Lines = @($Joined.Split("`n") -cne $DirectiveLine)
         $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
@@ -467,8 +468,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($FullLanguage) {
         # The widest value and the order, each in one call that loops in
         # .NET: each value's length, and each value compared with the next
-        # one (bench/, answer-10000 against a loop here: 2.8 against 3.4
-        # times the floor, 3.0 against 4.1 without descriptions).
+        # one (bench/steps-powershell.ps1, 10,000 described candidates,
+        # warm: 4.6 ms against 5.7 ms for a loop here).
         if ($Measure) {
             $LengthOf = [System.Delegate]::CreateDelegate([System.Func[string, int]], [string].GetProperty('Length').GetGetMethod())
             $Longest = [System.Linq.Enumerable]::Max([string[]]$Names, $LengthOf)
@@ -578,7 +579,9 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     }
     # A completion result refuses an empty text: one blank stands for "no
     # description", and so does a description of one blank. Where every
-    # line has one, as in most answers, the texts are used as they are.
+    # line has one, as in most answers, the texts are used as they are
+    # (bench/steps-powershell.ps1, 10,000 described candidates, warm: 0.7 ms
+    # against 5.1 ms for this step).
     if ($DescriptionText.Length -eq 0 -or $DescriptionText[0] -eq "`n" -or
         $DescriptionText[-1] -eq "`n" -or $DescriptionText.Contains("`n`n")) {
         $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
@@ -618,8 +621,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # A long list: a function compiled for this press makes result i from
     # the i-th texts, and one call maps it over the list. Compiling costs
     # about 2 ms, a statement a candidate about 4 us, hence the bound of 500
-    # (bench/ answer-10000 against the loop: 2.0 against 2.8 times the
-    # floor, 0.9 against 3.0 without descriptions).
+    # (bench/steps-powershell.ps1, 10,000 described candidates, warm: 21 ms
+    # against 34 ms for this step and the results' trip back).
     # The function makes the column's text as the loop above does.
     $Expression = [System.Linq.Expressions.Expression]
     $Position = $Expression::Parameter([int], 'index')

@@ -618,6 +618,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
         return
     }
+
+    # --- Present the candidates: the results of a long list ----------------
     # A long list: a function compiled for this press makes result i from
     # the i-th texts, and one call maps it over the list. Compiling costs
     # about 2 ms, a statement a candidate about 4 us, hence the bound of 500

@@ -149,6 +149,10 @@ if ($Count) {
             $order = if ($round % 2) { 'floor', 'ours' } else { 'ours', 'floor' }
             foreach ($which in $order) {
                 $line = if ($which -eq 'ours') { $case.Line } else { $case.Floor }
+                # An untimed press first: the collector's work that a press
+                # leaves behind falls on a press of the same side, not on
+                # the other side's timed one.
+                $null = Invoke-Press $case $line
                 "$($case.Name) $which $((Invoke-Press $case $line)[1])"
             }
         }

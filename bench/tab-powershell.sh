@@ -5,7 +5,7 @@
 # with the real vo, and answers of
 # 10,000 candidates with descriptions and without (the script running
 # ANSWER as vo). These presses are warm: each completer has run before
-# them. The cases named *-first are the first press of a new session, for
+# them, and each timed press follows an untimed one of the same side. The cases named *-first are the first press of a new session, for
 # the two big answers, five sessions each.
 # The floor is a minimal completer that runs NOOP once and makes the same
 # results as the script (completion texts, list texts and tooltips, checked

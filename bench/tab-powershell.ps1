@@ -13,13 +13,23 @@ param(
     [Parameter(Mandatory)][string]$AnswerFile,
     [Parameter(Mandatory)][string]$PlainAnswerFile,
     [Parameter(Mandatory)][int]$Presses,
-    [switch]$Count
+    [switch]$Count,
+    # The first press of a session instead: one press of this case, by
+    # -Side, after a press of another completer has loaded the machinery
+    # that every completer shares.
+    [string]$First,
+    [ValidateSet('ours', 'floor')][string]$Side = 'ours'
 )
 $ErrorActionPreference = 'Stop'
 
 $basePath = $env:PATH
 $env:PATH = $VoBin + [System.IO.Path]::PathSeparator + $basePath
-vo completion powershell | Out-String | Invoke-Expression
+# TAB_POWERSHELL_SCRIPT names another script to measure, such as an older one.
+if ($env:TAB_POWERSHELL_SCRIPT) {
+    Get-Content -Raw -LiteralPath $env:TAB_POWERSHELL_SCRIPT | Invoke-Expression
+} else {
+    vo completion powershell | Out-String | Invoke-Expression
+}
 Import-Module PSReadLine
 Set-PSReadLineKeyHandler -Key Tab -Function Complete
 
@@ -29,15 +39,41 @@ $completionLines = @(vo __complete completion '' 2>$null | Select-Object -SkipLa
 $answerLines = @(Get-Content -LiteralPath $AnswerFile | Select-Object -SkipLast 1)
 $plainAnswerLines = @(Get-Content -LiteralPath $PlainAnswerFile | Select-Object -SkipLast 1)
 
-$global:FloorLines = @()
+# The floor's results, made here before any press: what the script's
+# results must be under Complete, so that the floor's presses do no more than
+# a completer must. Several candidates show as a column: each value padded to
+# the widest, then its description in parentheses; a lone one goes in with
+# its blank. A missing description is one blank, as a result needs a text.
+function Get-FloorEntries([string[]]$Lines) {
+    $split = [System.Collections.Generic.List[object]]::new()
+    $longest = 0
+    foreach ($line in $Lines) {
+        $split.Add($line.Split("`t", 2))
+        $longest = [Math]::Max($longest, $split[-1][0].Length)
+    }
+    $entries = [System.Collections.Generic.List[object]]::new()
+    foreach ($pair in $split) {
+        $value = $pair[0]
+        $description = if ($pair.Count -gt 1 -and $pair[1]) { $pair[1] } else { ' ' }
+        if ($Lines.Count -eq 1) {
+            $entries.Add(@("$value ", $value, $description))
+        } else {
+            $shown = $value.PadRight($longest)
+            if ($description -ne ' ') { $shown += "  ($description)" }
+            $entries.Add(@($value, $shown, $description))
+        }
+    }
+    , $entries.ToArray()
+}
+
+# The floor: runs the do-nothing program once and makes one result per entry.
+$global:FloorEntries = @()
 $global:FloorNoop = $Noop
 Register-ArgumentCompleter -CommandName 'floor' -ScriptBlock {
     param($WordToComplete, $CommandAst, $CursorPosition)
     & $global:FloorNoop
-    foreach ($line in $global:FloorLines) {
-        $value, $description = $line.Split("`t", 2)
-        if (-not $description) { $description = ' ' }
-        [System.Management.Automation.CompletionResult]::new($value, $value, 'ParameterValue', $description)
+    foreach ($entry in $global:FloorEntries) {
+        [System.Management.Automation.CompletionResult]::new($entry[0], $entry[1], 'ParameterValue', $entry[2])
     }
 }
 
@@ -57,19 +93,40 @@ $cases = @(
 function Invoke-Press($Case, [string]$Line) {
     $env:PATH = $Case.Path + [System.IO.Path]::PathSeparator + $basePath
     $env:VO_BENCH_ANSWER = $Case.Answer
-    $global:FloorLines = $Case.Lines
+    $global:FloorEntries = $Case.Entries
     $start = [System.Diagnostics.Stopwatch]::GetTimestamp()
     $result = TabExpansion2 -inputScript $Line -cursorColumn $Line.Length
     $end = [System.Diagnostics.Stopwatch]::GetTimestamp()
     , @($result, [long](($end - $start) * 1000000 / [System.Diagnostics.Stopwatch]::Frequency))
 }
 
-# Both sides must give the same results, or the comparison means nothing.
 foreach ($case in $cases) {
-    $ours = (Invoke-Press $case $case.Line)[0].CompletionMatches
-    $floor = (Invoke-Press $case $case.Floor)[0].CompletionMatches
-    if ($ours.Count -ne $floor.Count -or ($ours.Count -gt 0 -and $ours[0].ToolTip -cne $floor[0].ToolTip)) {
-        throw "tab-powershell: case $($case.Name): the script gave $($ours.Count) results, the floor $($floor.Count)"
+    $case.Entries = Get-FloorEntries $case.Lines
+}
+
+if ($First) {
+    Register-ArgumentCompleter -CommandName 'warm' -ScriptBlock {
+        [System.Management.Automation.CompletionResult]::new('w', 'w', 'ParameterValue', 'w')
+    }
+    $null = TabExpansion2 -inputScript 'warm ' -cursorColumn 5
+    $case = $cases | Where-Object { $_.Name -eq $First }
+    "$First-first $Side $((Invoke-Press $case $(if ($Side -eq 'ours') { $case.Line } else { $case.Floor }))[1])"
+    Set-Location -LiteralPath ([System.IO.Path]::GetTempPath())
+    Remove-Item -LiteralPath $empty -Recurse -Force
+    exit
+}
+
+# Both sides must give the same results, or the comparison means nothing.
+# This also makes every press timed below a warm one: each completer has run.
+function Get-ResultText($Result) {
+    foreach ($match in $Result.CompletionMatches) { $match.CompletionText, $match.ListItemText, $match.ToolTip -join "`t" }
+}
+foreach ($case in $cases) {
+    $ours = @(Get-ResultText (Invoke-Press $case $case.Line)[0])
+    $floor = @(Get-ResultText (Invoke-Press $case $case.Floor)[0])
+    $differ = Compare-Object $ours $floor -SyncWindow 0 -CaseSensitive | Select-Object -First 1
+    if ($ours.Count -ne $floor.Count -or $differ) {
+        throw "tab-powershell: case $($case.Name): the script gave $($ours.Count) results, the floor $($floor.Count); first difference: $($differ.InputObject)"
     }
 }
 
@@ -92,6 +149,10 @@ if ($Count) {
             $order = if ($round % 2) { 'floor', 'ours' } else { 'ours', 'floor' }
             foreach ($which in $order) {
                 $line = if ($which -eq 'ours') { $case.Line } else { $case.Floor }
+                # An untimed press first: the collector's work that a press
+                # leaves behind falls on a press of the same side, not on
+                # the other side's timed one.
+                $null = Invoke-Press $case $line
                 "$($case.Name) $which $((Invoke-Press $case $line)[1])"
             }
         }

@@ -4,15 +4,20 @@
 # cases: `vo completion ⇥`, `vo ⇥` and `vo completion p⇥` (one candidate)
 # with the real vo, and answers of
 # 10,000 candidates with descriptions and without (the script running
-# ANSWER as vo).
-# The floor is a minimal completer that runs NOOP once and hands the same
-# candidate lines to PowerShell.
+# ANSWER as vo). These presses are warm: each completer has run before
+# them, and each timed press follows an untimed one of the same side. The cases named *-first are the first press of a new session, for
+# the two big answers, five sessions each.
+# The floor is a minimal completer that runs NOOP once and makes the same
+# results as the script (completion texts, list texts and tooltips, checked
+# before timing), from entries made before the press.
 #
 # Usage: bench/tab-powershell.sh VO NOOP ANSWER PRESSES
 #   VO       the built vo
 #   NOOP     the static do-nothing program (build/.../bench/noop-c)
 #   ANSWER   the static stand-in that prints $VO_BENCH_ANSWER (build/.../bench/answer)
 #   PRESSES  rounds of the two small cases; the big answers get a tenth (at least 3)
+# TAB_POWERSHELL_SCRIPT, if set, names the script to measure in place of the
+# one VO writes.
 #
 # Prints one tab-separated line per case on standard output:
 #   SHELL CASE OURS_MS FLOOR_MS RATIO OURS_PROCS FLOOR_PROCS
@@ -24,7 +29,7 @@
 set -euo pipefail
 
 if (( $# != 4 )); then
-    sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
     exit 2
 fi
 vo=$(realpath "$1") noop=$(realpath "$2") answer=$(realpath "$3") presses=$4
@@ -49,6 +54,15 @@ run=("$pwsh" -NoProfile -NoLogo -NonInteractive -File "$here/tab-powershell.ps1"
     -VoBin "$work/vo" -AnswerBin "$work/answer" -Noop "$noop" -AnswerFile "$work/answer.txt" -PlainAnswerFile "$work/answer-plain.txt")
 
 "${run[@]}" -Presses "$presses" > "$work/times"
+# The first press of a session, which also pays for compiling the
+# completer: each in a new pwsh, the two sides taking turns.
+for (( session = 0; session < 5; session++ )); do
+    for case in answer-10000 answer-10000-plain; do
+        for side in ours floor; do
+            "${run[@]}" -Presses 1 -First "$case" -Side "$side" >> "$work/times"
+        done
+    done
+done
 
 # Processes per press: the successful execve calls between the markers.
 declare -A procs=()

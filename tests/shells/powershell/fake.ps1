@@ -74,6 +74,10 @@ $modeCases = @(
     @{ Mode = 'Complete'; Reply = $padded; Line = 'vo x al'; Expected = @(
         ('[alpha][alpha' + ' ' * 6 + '  (A)]ParameterValue[A]')
         ('[alps][alps' + ' ' * 7 + ']ParameterValue[ ]')) }
+    # a description of one blank is none: no parentheses in the column
+    @{ Mode = 'Complete'; Reply = "alpha`t `nbeta`tB`n:4`n"; Line = 'vo x '; Expected = @(
+        '[alpha][alpha]ParameterValue[ ]'
+        '[beta][beta   (B)]ParameterValue[B]') }
     # blanks and special characters: escaped wherever the value goes into
     # the line, raw in Complete mode's column
     @{ Mode = 'Complete'; Reply = $special; Line = 'vo x '; Expected = @(

@@ -18,7 +18,10 @@ foreach ($variant in @(@{ Args = @(); Request = '__complete' }, @{ Args = @('--n
 
         $functions = @($script.FindAll({ $args[0] -is [System.Management.Automation.Language.FunctionDefinitionAst] }, $false) |
                 ForEach-Object { "$(if ($_.IsFilter) { 'filter' } else { 'function' }) $($_.Name)" })
-        Assert-Lines "$label defines the debug function and the escaping filter" @('function __vo_debug', 'function __vo_usesLegacyArgumentPassing', 'filter __vo_escapeStringWithSpecialChars') $functions
+        Assert-Lines "$label defines the debug function, the escaping filter and the completer's helpers" @(
+            'function __vo_debug', 'function __vo_usesLegacyArgumentPassing', 'function __vo_resolvesWithoutCode',
+            'function __vo_startProgram', 'function __vo_saveSession', 'function __vo_restoreSession',
+            'filter __vo_escapeStringWithSpecialChars') $functions
 
         $statements = $script.EndBlock.Statements
         $block = $statements | Where-Object { $_ -is [System.Management.Automation.Language.AssignmentStatementAst] }

@@ -36,6 +36,99 @@ function __@@PROGRAM@@_usesLegacyArgumentPassing {
             $PSNativeCommandArgumentPassing -eq 'Legacy')
 }
 
+function __@@PROGRAM@@_resolvesWithoutCode($Word) {
+    # Whether the shell resolves every part of a typed word without running
+    # code, reading a provider's item or walking a tree of folders. The parts
+    # are visited a level at a time, each level collected in one pass.
+    # A bare word is read again from its text. Code starts at these
+    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
+    # would make the rest of the line raw. A pattern is expanded over one
+    # folder at most: a wildcard before a path separator would walk a tree.
+    $CodeStart = '[$@(){}]'
+    $StopParsing = '^--%$'
+    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
+    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
+    $Inert = $false
+    $Level = @($Word)
+    while (-not $Inert -and $Level.Count -gt 0) {
+        $Level = @(foreach ($Part in $Level) {
+            if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
+                $Part.Elements
+            } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
+                if ($null -ne $Part.Argument) { $Part.Argument }
+            } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
+                $Part.NestedExpressions
+            } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
+                # A variable behind a drive other than Env: is an item that
+                # its provider reads: a file, which may be a FIFO that never
+                # answers, or whatever a provider does.
+                if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
+            } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
+                if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
+            } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
+                $Inert = $true
+            }
+        })
+    }
+    -not $Inert
+}
+
+function __@@PROGRAM@@_startProgram([string]$Path, [string[]]$Arguments, [string]$Folder) {
+    # A program found on its own: started directly, with its own
+    # environment, its arguments exactly, and its output read as UTF-8
+    # bytes. The shell's call would cost more, split lines at a lone CR, and
+    # change the session's environment and $LASTEXITCODE (bench/, "a direct
+    # start": 6.5 ms against 18.5 ms for 10,000 candidates, 3.0 ms against
+    # 9.6 ms for a small answer). Its output, or $null when it cannot run.
+    try {
+        $Start = [System.Diagnostics.ProcessStartInfo]::new($Path)
+        foreach ($Argument in $Arguments) {
+            $Start.ArgumentList.Add($Argument)
+        }
+        $Start.WorkingDirectory = $Folder
+        $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
+        $Start.UseShellExecute = $false
+        $Start.RedirectStandardOutput = $true
+        $Start.RedirectStandardError = $true
+        $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
+        $Process = [System.Diagnostics.Process]::Start($Start)
+        $null = $Process.StandardError.ReadToEndAsync()
+        $Output = $Process.StandardOutput.ReadToEnd()
+        $Process.WaitForExit()
+        $Process.Dispose()
+        $Output
+    } catch {
+        __@@PROGRAM@@_debug "The program could not be run: $_"
+    }
+}
+
+function __@@PROGRAM@@_saveSession([bool]$FullLanguage) {
+    # What running the request through the shell changes in the session:
+    # VO_ACTIVE_HELP, $LASTEXITCODE (whose variable tells unset from $null)
+    # and the console's encoding, which decodes a function's own native
+    # calls and is set to UTF-8 for the call.
+    $ConsoleEncoding = [Console]::OutputEncoding
+    @{
+        ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
+        ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
+        ExitCode = $global:LASTEXITCODE
+        ConsoleEncoding = $ConsoleEncoding
+        SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+    }
+}
+
+function __@@PROGRAM@@_restoreSession($Saved) {
+    ${env:@@ACTIVE_HELP_VAR@@} = $Saved.ActiveHelp
+    if ($Saved.ExitCodeSet) {
+        $global:LASTEXITCODE = $Saved.ExitCode
+    } else {
+        Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
+    }
+    if ($Saved.SwapEncoding) {
+        [Console]::OutputEncoding = $Saved.ConsoleEncoding
+    }
+}
+
 filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # The value as the parser reads it back, and as a native program then
     # receives it, under every way of passing arguments.
@@ -133,14 +226,6 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # never waits on it. Each word gives a pair: its value, or its typed text
     # where the shell must resolve it, and the same word as shell text, in
     # which nothing can run. Every scan below is linear in the line.
-    # A bare word is read again from its text. Code starts at these
-    # characters; after "--%" the text is raw, "$(" and all, and "--%" itself
-    # would make the rest of the line raw. A pattern is expanded over one
-    # folder at most: a wildcard before a path separator would walk a tree.
-    $CodeStart = '[$@(){}]'
-    $StopParsing = '^--%$'
-    $WildcardFolder = '^(?>[^*?\[]*)[*?\[](?>[^/\\]*)[/\\]'
-    $RereadUnsafe = "$CodeStart|$StopParsing|$WildcardFolder"
     $Plain = $true
     $Elements = $CommandAst.CommandElements
     $End = $Elements[0].Extent.Text.Length
@@ -160,45 +245,18 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         if ($Text -cmatch '^[-\w./:=+]+$') {
             # Nothing in it for the shell to resolve: the text is the value.
             , @($Text, $Text)
-            continue
-        }
-        if ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
+        } elseif ($Element -is [System.Management.Automation.Language.StringConstantExpressionAst] -and
             $Element.StringConstantType -ne 'BareWord' -and $Element.Value -notmatch '[*?\[]|^~') {
             # A quoted text that neither a pattern nor "~" could change.
             , @($Element.Value, $Text)
-            continue
-        }
-        # Resolving anything else is left to the shell, but only when every
-        # part of the word resolves without running code. The parts are
-        # visited a level at a time, each level collected in one pass.
-        $Plain = $false
-        $Inert = $null -eq $Element
-        $Level = @($Element)
-        while (-not $Inert -and $Level.Count -gt 0) {
-            $Level = @(foreach ($Part in $Level) {
-                if ($Part -is [System.Management.Automation.Language.ArrayLiteralAst]) {
-                    $Part.Elements
-                } elseif ($Part -is [System.Management.Automation.Language.CommandParameterAst]) {
-                    if ($null -ne $Part.Argument) { $Part.Argument }
-                } elseif ($Part -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) {
-                    $Part.NestedExpressions
-                } elseif ($Part -is [System.Management.Automation.Language.VariableExpressionAst]) {
-                    # A variable behind a drive other than Env: is an item
-                    # that its provider reads: a file, which may be a FIFO
-                    # that never answers, or whatever a provider does.
-                    if ($Part.VariablePath.IsDriveQualified -and $Part.VariablePath.DriveName -ne 'Env') { $Inert = $true }
-                } elseif ($Part -is [System.Management.Automation.Language.StringConstantExpressionAst]) {
-                    if ($Part.StringConstantType -eq 'BareWord' -and $Part.Extent.Text -match $RereadUnsafe) { $Inert = $true }
-                } elseif ($Part -isnot [System.Management.Automation.Language.ConstantExpressionAst]) {
-                    $Inert = $true
-                }
-            })
-        }
-        if ($Inert) {
-            # As typed, in single quotes, where nothing is expanded.
-            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
-        } else {
+        } elseif ($null -ne $Element -and (__@@PROGRAM@@_resolvesWithoutCode $Element)) {
+            # Left to the shell to resolve.
+            $Plain = $false
             , @($Text, $Text)
+        } else {
+            # As typed, in single quotes, where nothing is expanded.
+            $Plain = $false
+            , @($Text, ("'" + ($Text -replace '[''\u2018-\u201B]', '$0$0') + "'"))
         }
     })
     $Words = @(foreach ($Pair in $Pairs) { $Pair[0] })
@@ -245,52 +303,21 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     if ($FullLanguage -and $Plain -and $Location.Provider.Name -eq 'FileSystem') {
         $Native = $ExecutionContext.InvokeCommand.GetCommand($ProgramName, 'All')
     }
-    # --- Run the request: a program started directly ------------------------
     if ($Native -is [System.Management.Automation.ApplicationInfo]) {
-        # A program found on its own: started directly, with its own
-        # environment, its arguments exactly, and its output read as UTF-8
-        # bytes. The shell's call would cost more, split lines at a lone CR,
-        # and change the session's environment and $LASTEXITCODE (bench/,
-        # "a direct start": 6.5 ms against 18.5 ms for 10,000 candidates,
-        # 3.0 ms against 9.6 ms for a small answer).
-        try {
-            $Start = [System.Diagnostics.ProcessStartInfo]::new($Native.Path)
-            foreach ($Word in $Exact) {
-                $Start.ArgumentList.Add($Word)
-            }
-            $Start.WorkingDirectory = $Location.ProviderPath
-            $Start.Environment['@@ACTIVE_HELP_VAR@@'] = '0'
-            $Start.UseShellExecute = $false
-            $Start.RedirectStandardOutput = $true
-            $Start.RedirectStandardError = $true
-            $Start.StandardOutputEncoding = [System.Text.UTF8Encoding]::new($false)
-            $Process = [System.Diagnostics.Process]::Start($Start)
-            $null = $Process.StandardError.ReadToEndAsync()
-            $Answer = $Process.StandardOutput.ReadToEnd()
-            $Process.WaitForExit()
-            $Process.Dispose()
-        } catch {
-            if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
-        }
+        $Answer = __@@PROGRAM@@_startProgram $Native.Path $Exact $Location.ProviderPath
     } else {
         # --- Run the request: through the shell ------------------------------
-        # The output goes to a file of its own, which
-        # keeps a native program's bytes as they are: collected directly, the
-        # shell would split lines at a lone CR. VO_ACTIVE_HELP, $LASTEXITCODE
-        # (which the variable itself tells unset from $null) and the
-        # console's encoding, which decodes a function's own native calls,
-        # are put back afterwards.
-        $ActiveHelp = ${env:@@ACTIVE_HELP_VAR@@}
-        $ExitCodeSet = $null -ne (Microsoft.PowerShell.Utility\Get-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore)
-        $ExitCode = $global:LASTEXITCODE
-        $ConsoleEncoding = [Console]::OutputEncoding
-        $SwapEncoding = $FullLanguage -and $ConsoleEncoding.CodePage -ne 65001
+        # The output goes to a file of its own, which keeps a native
+        # program's bytes as they are: collected directly, the shell would
+        # split lines at a lone CR. The session's state that the call
+        # changes is put back afterwards.
+        $Saved = __@@PROGRAM@@_saveSession $FullLanguage
         $PSNativeCommandUseErrorActionPreference = $false
         $AnswerFile = $null
         try {
             $AnswerFile = (Microsoft.PowerShell.Utility\New-TemporaryFile).FullName
             ${env:@@ACTIVE_HELP_VAR@@} = '0'
-            if ($SwapEncoding) {
+            if ($Saved.SwapEncoding) {
                 [Console]::OutputEncoding = [System.Text.UTF8Encoding]::new($false)
             }
             if ($Plain) {
@@ -302,15 +329,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         } catch {
             if ($Debug) { __@@PROGRAM@@_debug "The program could not be run: $_" }
         } finally {
-            ${env:@@ACTIVE_HELP_VAR@@} = $ActiveHelp
-            if ($ExitCodeSet) {
-                $global:LASTEXITCODE = $ExitCode
-            } else {
-                Microsoft.PowerShell.Utility\Remove-Variable -Name LASTEXITCODE -Scope Global -ErrorAction Ignore
-            }
-            if ($SwapEncoding) {
-                [Console]::OutputEncoding = $ConsoleEncoding
-            }
+            __@@PROGRAM@@_restoreSession $Saved
             if ($AnswerFile) {
                 Microsoft.PowerShell.Management\Remove-Item -LiteralPath $AnswerFile -Force -ErrorAction Ignore
             }
@@ -324,27 +343,48 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # decimal number of at most nine digits, anything else reads as 0. No
     # answer, or a last line without a colon, has no directive line: 0.
     # Nothing of the answer is ever evaluated.
-    # Every line equal to the directive line is dropped with it, in the loop
-    # over the candidates below.
-    $Out = @()
-    if ($Answer) {
-        $Answer = $Answer -replace "`r`n", "`n"
-        if ($Answer.EndsWith("`n")) {
-            $Answer = $Answer.Substring(0, $Answer.Length - 1)
-        }
-        $Out = $Answer.Split("`n")
-    }
+    # The candidate lines are kept joined by LF, as $Joined ($null for no
+    # line), which the steps below change in bulk: they are split into an
+    # array only where a step must look at each line.
+    # A long answer's text is copied as little as possible: each copy of it
+    # is a large object, and those make the collector sweep the whole heap.
     $Directive = 0
     $DirectiveLine = $null
-    if ($Out.Count -gt 0 -and $Out[-1].StartsWith(':')) {
-        $DirectiveLine = $Out[-1]
-        if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
-            $Directive = [int]$DirectiveLine.Substring(1)
+    $Joined = $null
+    if ($Answer) {
+        $Answer = $Answer.Replace("`r`n", "`n")
+        $End = $Answer.Length
+        if ($Answer[-1] -eq "`n") {
+            $End = $End - 1
+        }
+        $LastStart = 0
+        if ($End -gt 0) {
+            $LastStart = $Answer.LastIndexOf([char]10, $End - 1) + 1
+        }
+        if ($LastStart -lt $End -and $Answer[$LastStart] -eq ':') {
+            $DirectiveLine = $Answer.Substring($LastStart, $End - $LastStart)
+            if ($DirectiveLine -cmatch '^:[0-9]{1,9}$') {
+                $Directive = [int]$DirectiveLine.Substring(1)
+            }
+            if ($LastStart -gt 0) {
+                $Joined = $Answer.Substring(0, $LastStart - 1)
+            }
+        } else {
+            $Joined = $Answer.Substring(0, $End)
         }
     }
+    # --- Read the answer: the candidate lines ------------------------------
+    # Every line equal to the directive line is dropped with it: line by
+    # line, when its text occurs at all (bench/steps-powershell.ps1, 10,000
+    # described candidates, warm: 0.2 ms against 13.8 ms for this step).
+    if ($null -ne $Joined -and $null -ne $DirectiveLine -and $Joined.Contains($DirectiveLine)) {
+        $Lines = @($Joined.Split("`n") -cne $DirectiveLine)
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
+    }
     if ($Debug) {
+        $Lines = if ($null -ne $Joined) { $Joined.Split("`n") } else { @() }
         __@@PROGRAM@@_debug "The completion directive is: $Directive"
-        __@@PROGRAM@@_debug "The completions are: $(@(foreach ($Line in $Out) { if ($Line -cne $DirectiveLine) { $Line } }))"
+        __@@PROGRAM@@_debug "The completions are: $Lines"
     }
 
     # --- Apply the directive: the candidate lines ---------------------------
@@ -353,39 +393,34 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    # The candidate lines are handled in bulk, by operators over the whole
-    # list and by replacements over its joined text, where a loop would run
-    # statements for every line.
     # Each line is a value, then optionally a tab and its description.
-    $Lines = $Out
-    if ($null -ne $DirectiveLine) {
-        $Lines = @($Out -cne $DirectiveLine)
-    }
     if ($Debug) {
         foreach ($Line in $Lines) {
             $Name, $Description = $Line.Split("`t", 2)
             __@@PROGRAM@@_debug "Name: $Name Description: $Description"
         }
     }
-    if ($null -ne $Answer -and $Answer.Contains("`0")) {
+    if ($null -ne $Joined -and $Joined.Contains("`0")) {
         # No native program can receive a NUL in an argument: no text put
         # into the line would run as such a value.
         if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
-        $Lines = @($Lines -notmatch '^[^\t]*\x00')
+        $Lines = @($Joined.Split("`n") -notmatch '^[^\t]*\x00')
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
     # The values that begin with the word, ignoring case; the word is text,
     # not a pattern. The widest value received before this filter sets the
     # column of the descriptions: measured here only when the filter drops
     # lines, and otherwise with the order of the values below.
-    $ValueOfLine = '(?m)\t.*$'
+    $DescriptionOfLine = '\t[^\n]*'
     $Longest = 0
-    if ($WordToComplete -ne "") {
-        foreach ($Name in ([string]::Join("`n", $Lines) -replace $ValueOfLine, '').Split("`n")) {
+    if ($WordToComplete -ne "" -and $null -ne $Joined) {
+        foreach ($Name in ($Joined -replace $DescriptionOfLine, '').Split("`n")) {
             if ($Longest -lt $Name.Length) {
                 $Longest = $Name.Length
             }
         }
-        $Lines = @($Lines -match ('^' + [regex]::Escape($WordToComplete)))
+        $Lines = @($Joined.Split("`n") -match ('^' + [regex]::Escape($WordToComplete)))
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
     # --- Apply the directive: its other bits -------------------------------
     $Space = " "
@@ -401,36 +436,40 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         return
     }
 
-    if ($IsEqualFlag -and $Debug) {
-        # The flag goes back in front of each value below.
-        foreach ($Line in $Lines) {
-            __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
-        }
-    }
-
-    # --- Apply the directive: values, descriptions and their order ---------
+    # --- Apply the directive: values and descriptions ----------------------
     # The values as they are offered, and their descriptions, in step with
-    # the lines. Sorted means as Sort-Object compares texts (current
-    # culture, ignoring case): each value strictly greater than the one
-    # before. Answers mostly come sorted, and then sorting is skipped.
-    $Joined = [string]::Join("`n", $Lines)
+    # the lines. A value ends at its tab; a description starts after it, and
+    # is empty on a line without one.
+    $ValueText = $Joined -replace $DescriptionOfLine, ''
+    $DescriptionText = $Joined -replace '(?m)^[^\t\n]*\t?', ''
     $Names = @()
     $Descriptions = @()
-    if ($Lines.Count -gt 0) {
-        $Names = ($Joined -replace $ValueOfLine, '').Split("`n")
-        $Descriptions = ($Joined -replace '(?m)^[^\t\n]*(?:\t|$)', '').Split("`n")
+    if ($null -ne $Joined) {
+        $Names = $ValueText.Split("`n")
+        $Descriptions = $DescriptionText.Split("`n")
     }
     if ($IsEqualFlag) {
+        # The flag goes back in front of each value.
+        if ($Debug) {
+            foreach ($Name in $Names) {
+                __@@PROGRAM@@_debug "Join the equal sign flag back to the completion value"
+            }
+        }
         $Names = @($Names -replace '^', ($Flag.Replace('$', '$$') + '='))
     }
+
+    # --- Apply the directive: the order ------------------------------------
+    # Sorted means as Sort-Object compares texts (current culture, ignoring
+    # case): each value strictly greater than the one before. Answers mostly
+    # come sorted, and then sorting is skipped.
     $Measure = $WordToComplete -eq "" -and $Names.Count -gt 0
     $CheckOrder = ($Directive -band $DirectiveKeepOrder) -eq 0 -and $Names.Count -gt 1
     $Unsorted = $false
     if ($FullLanguage) {
         # The widest value and the order, each in one call that loops in
         # .NET: each value's length, and each value compared with the next
-        # one (bench/, answer-10000 against a loop here: 2.8 against 3.4
-        # times the floor, 3.0 against 4.1 without descriptions).
+        # one (bench/steps-powershell.ps1, 10,000 described candidates,
+        # warm: 4.6 ms against 5.7 ms for a loop here).
         if ($Measure) {
             $LengthOf = [System.Delegate]::CreateDelegate([System.Func[string, int]], [string].GetProperty('Length').GetGetMethod())
             $Longest = [System.Linq.Enumerable]::Max([string[]]$Names, $LengthOf)
@@ -459,13 +498,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Order = @($Order | Microsoft.PowerShell.Utility\Sort-Object -Property @{ Expression = { $Names[$_] } })
         $Names = @(foreach ($Index in $Order) { $Names[$Index] })
         $Descriptions = @(foreach ($Index in $Order) { $Descriptions[$Index] })
-        $Lines = @(foreach ($Index in $Order) { $Lines[$Index] })
-        $Joined = [string]::Join("`n", $Lines)
+        $ValueText = [string]::Join("`n", $Names)
+        $DescriptionText = [string]::Join("`n", $Descriptions)
     }
 
+    # --- Apply the directive: no file completion ---------------------------
     if (($Directive -band $DirectiveNoFileComp) -ne 0) {
         if ($Debug) { __@@PROGRAM@@_debug "DirectiveNoFileComp is called" }
-        if ($Lines.Count -eq 0) {
+        if ($Names.Count -eq 0) {
             # One empty string keeps PowerShell from completing paths; a
             # completion result cannot carry an empty text.
             ""
@@ -473,6 +513,7 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         }
     }
 
+    # --- Present the candidates: the Tab mode ------------------------------
     # The line editor's Tab function decides how the results are shaped.
     # The line editor's own method answers for the Tab chord alone, at a
     # fraction of the cmdlet's cost; a constrained session may only call the
@@ -490,8 +531,8 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
 
     # --- Present the candidates: the values that go into the line ----------
     $Complete = $Mode -eq "Complete"
-    $Several = $Lines.Count -gt 1
-    if ($Complete -and $Lines.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
+    $Several = $Names.Count -gt 1
+    if ($Complete -and $Names.Count -eq 1 -and $Debug) { __@@PROGRAM@@_debug "Only one completion left" }
     # Like bash, "Complete" lists several candidates with their descriptions
     # in a column, and the line receives the common start of their escaped
     # values; a lone candidate is inserted with the blank after it. Like
@@ -510,76 +551,97 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
     # that are text wherever they stand; one that begins with a dash holds
     # no "." or ":", which would end a parameter token. A value with the
     # flag in front is escaped whole.
-    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)(?:\t|$)'
-    $Escape = $IsEqualFlag -or $Joined -cmatch "(?m)^(?!$PlainValue)"
+    $PlainValue = '(?:[\w/=+.:][-\w/=+.:]*|[-\u2013-\u2015][-\w/=+]*)$'
+    $Escape = $IsEqualFlag -or $ValueText -cmatch "(?m)^(?!$PlainValue)"
     $Values = $Names
     if ($Escape) {
         $Values = @($Names | __@@PROGRAM@@_escapeStringWithSpecialChars)
     }
-    # --- Present the candidates: the texts shown and the results ----------
+    # --- Present the candidates: the texts shown ---------------------------
     # What is shown, values and descriptions alike, is text on the terminal,
     # never a control sequence: as the program makes its descriptions
     # printable, a TAB shows as a blank, other C0 controls and DEL in caret
     # form ("^[" for ESC), a C1 control as U+FFFD. The line gets the value
-    # itself. One match tells whether any line needs this: a control other
+    # itself. One search tells whether any line needs this: a control other
     # than the TAB after the value, or a second TAB.
     # The texts are changed joined, one line each: one replacement over the
     # whole list, where one over each of its items would cost a call apiece.
     $C0 = '[\x00-\x09\x0B-\x1F\x7F]'
     $C1 = '[\x80-\x9F]'
-    $Controls = $Joined -match '[\x00-\x08\x0B-\x1F\x7F-\x9F]|\t[^\t\n]*\t'
+    $ControlChars = [char[]]@(0..8 + 11..31 + 127..159)
+    $Controls = $null -ne $Joined -and ($Joined.IndexOfAny($ControlChars) -ge 0 -or $DescriptionText.Contains("`t"))
     $Shown = $Names
-    $DescriptionText = [string]::Join("`n", $Descriptions)
     if ($Controls) {
         $Caret = { '^' + [char]([int][char]$_.Value -bxor 0x40) }
         $Shown = ([string]::Join("`n", $Names) -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)").Split("`n")
         $DescriptionText = $DescriptionText.Replace("`t", " ") -replace $C0, $Caret -replace $C1, "$([char]0xFFFD)"
+        $Descriptions = $DescriptionText.Split("`n")
     }
     # A completion result refuses an empty text: one blank stands for "no
-    # description".
-    $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
-    if ($Column) {
-        # Padded to the widest value received, with the description in
-        # parentheses after two blanks when there is one.
-        $Suffixes = ($DescriptionText -replace '(?m)^(?! $)(.+)$', '  ($1)' -replace '(?m)^ $', '').Split("`n")
-    } elseif ($After) {
+    # description", and so does a description of one blank. Where every
+    # line has one, as in most answers, the texts are used as they are
+    # (bench/steps-powershell.ps1, 10,000 described candidates, warm: 0.7 ms
+    # against 5.1 ms for this step).
+    if ($DescriptionText.Length -eq 0 -or $DescriptionText[0] -eq "`n" -or
+        $DescriptionText[-1] -eq "`n" -or $DescriptionText.Contains("`n`n")) {
+        $Descriptions = ($DescriptionText -replace '(?m)^$', ' ').Split("`n")
+    }
+    if ($After -and -not $Column) {
         $Values = @($Values -replace '$', $After)
     }
+
+    # --- Present the candidates: the results -------------------------------
+    # Only a full-language session makes results; the loops of what is left
+    # run in .NET, each in one call.
     if (-not $FullLanguage) {
         $Values
         return
     }
-    # Only a full-language session makes results; the loops of what is left
-    # run in .NET, each in one call.
     $ResultType = [System.Management.Automation.CompletionResultType]::ParameterValue
     $Values = [string[]]$Values
     $Shown = [string[]]$Shown
     $Descriptions = [string[]]$Descriptions
     $Enumerable = [System.Linq.Enumerable]
-    if ($Column) {
-        $Pad = [System.Delegate]::CreateDelegate([System.Func[string, int, string]], [string].GetMethod('PadRight', [type[]]@([int])))
-        $Concat = [System.Delegate]::CreateDelegate([System.Func[string, string, string]], [string].GetMethod('Concat', [type[]]@([string], [string])))
-        $Padded = $Enumerable::Zip($Shown, $Enumerable::Repeat($Longest, $Shown.Count), $Pad)
-        $Shown = $Enumerable::ToArray($Enumerable::Zip($Padded, [string[]]$Suffixes, $Concat))
-    }
+    # In the column, each value is padded to the widest value received, and
+    # followed by its description in parentheses after two blanks when it
+    # has one.
     if ($Values.Count -lt 500) {
         for ($Index = 0; $Index -lt $Values.Count; $Index++) {
-            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Shown[$Index], $ResultType, $Descriptions[$Index])
+            $Text = $Shown[$Index]
+            if ($Column) {
+                $Text = $Text.PadRight($Longest)
+                if ($Descriptions[$Index] -cne ' ') {
+                    $Text += "  ($($Descriptions[$Index]))"
+                }
+            }
+            [System.Management.Automation.CompletionResult]::new($Values[$Index], $Text, $ResultType, $Descriptions[$Index])
         }
         return
     }
+
+    # --- Present the candidates: the results of a long list ----------------
     # A long list: a function compiled for this press makes result i from
     # the i-th texts, and one call maps it over the list. Compiling costs
     # about 2 ms, a statement a candidate about 4 us, hence the bound of 500
-    # (bench/ answer-10000 against the loop: 2.0 against 2.8 times the
-    # floor, 0.9 against 3.0 without descriptions).
+    # (bench/steps-powershell.ps1, 10,000 described candidates, warm: 21 ms
+    # against 34 ms for this step and the results' trip back).
+    # The function makes the column's text as the loop above does.
     $Expression = [System.Linq.Expressions.Expression]
     $Position = $Expression::Parameter([int], 'index')
+    $Text = $Expression::ArrayIndex($Expression::Constant($Shown), $Position)
+    $Description = $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position)
+    if ($Column) {
+        $Concat3 = [string].GetMethod('Concat', [type[]]@([string], [string], [string]))
+        $Padded = $Expression::Call($Text, [string].GetMethod('PadRight', [type[]]@([int])), [System.Linq.Expressions.Expression[]]@($Expression::Constant($Longest)))
+        $InParentheses = $Expression::Call($Concat3, [System.Linq.Expressions.Expression[]]@($Expression::Constant('  ('), $Description, $Expression::Constant(')')))
+        $Suffix = $Expression::Condition($Expression::Equal($Description, $Expression::Constant(' ')), $Expression::Constant(''), $InParentheses)
+        $Text = $Expression::Call([string].GetMethod('Concat', [type[]]@([string], [string])), [System.Linq.Expressions.Expression[]]@($Padded, $Suffix))
+    }
     $Parts = [System.Linq.Expressions.Expression[]]@(
         $Expression::ArrayIndex($Expression::Constant($Values), $Position),
-        $Expression::ArrayIndex($Expression::Constant($Shown), $Position),
+        $Text,
         $Expression::Constant($ResultType),
-        $Expression::ArrayIndex($Expression::Constant($Descriptions), $Position))
+        $Description)
     $Constructor = [System.Management.Automation.CompletionResult].GetConstructor([type[]]@([string], [string], $ResultType.GetType(), [string]))
     # "New" is called through reflection: PowerShell reads ::New as a
     # constructor of the class itself.

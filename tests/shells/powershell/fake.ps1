@@ -154,6 +154,7 @@ Set-TabMode 'MenuComplete'
 $nothingCases = @(
     @{ Why = 'NoFileComp, no candidate left'; Reply = "alpha`n:4`n"; Line = 'vo x q'; Word = 'q' }
     @{ Why = 'NoFileComp, no candidate at all'; Reply = ":4`n"; Line = 'vo x '; Word = '' }
+    @{ Why = 'NoFileComp, only empty values'; Reply = "`n`tdescription`n:4`n"; Line = 'vo x '; Word = '' }
 )
 foreach ($case in $nothingCases) {
     Test-Case $case.Why {

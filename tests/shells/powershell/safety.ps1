@@ -272,6 +272,22 @@ Test-Case 'a value holding a NUL is left out' {
     }
 }
 
+Test-Case 'a line with an empty value is left out' {
+    # A result needs a text to insert; the other lines and the directive
+    # still apply, so no file names come in their place. An answer of empty
+    # values alone is one with no candidate (fake.ps1).
+    $ab = '[ab ][ab]ParameterValue[ ]'
+    $cases = @(
+        @("ab`n`ncd`n:4`n", @($ab, '[cd ][cd]ParameterValue[ ]')),
+        @("`tonly a description`nab`n:4`n", @($ab)),
+        @("ab`n`n:4`n", @($ab)))
+    Set-TabMode 'MenuComplete'
+    foreach ($case in $cases) {
+        Set-Reply $case[0]
+        Assert-Lines "empty value in $($case[0] | ConvertTo-Json)" $case[1] (Get-Completions 'vo x ')
+    }
+}
+
 # --- the console's encoding ---------------------------------------------------
 Test-Case 'a console encoding other than UTF-8' {
     $before = [Console]::OutputEncoding

@@ -407,6 +407,14 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
         $Lines = @($Joined.Split("`n") -notmatch '^[^\t]*\x00')
         $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
     }
+    if ($null -ne $Joined -and ($Joined.Length -eq 0 -or $Joined[0] -eq "`t" -or $Joined[0] -eq "`n" -or
+            $Joined[-1] -eq "`n" -or $Joined.Contains("`n`n") -or $Joined.Contains("`n`t"))) {
+        # A result must have a text to insert: a line with an empty value
+        # would make the whole completion fail.
+        if ($Debug) { __@@PROGRAM@@_debug "Lines with an empty value: left out" }
+        $Lines = @($Joined.Split("`n") -notmatch '^(\t|$)')
+        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
+    }
     # The values that begin with the word, ignoring case; the word is text,
     # not a pattern. The widest value received before this filter sets the
     # column of the descriptions: measured here only when the filter drops

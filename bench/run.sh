@@ -251,10 +251,16 @@ awk -F'\t' -v json="$json" -v rounds="$rounds" -v runs="$runs" -v presses="$tab_
     "$work/figures.tsv"
 echo
 echo "One TAB press in each shell (ms are medians; ratio: median of paired ratios to the floor):"
-awk -F'\t' 'BEGIN { printf "  %-11s %-22s %10s %10s %7s %11s\n", "shell", "case", "ours ms", "floor ms", "ratio", "processes" }
-    # The scripts name their cases in their own words.
-    { name = $2 ~ /completion/ ? "vo completion TAB" : $2 ~ /10.?000/ ? ($2 ~ /plain/ ? "10,000 plain" : "10,000 described") : "vo TAB"
-      printf "  %-11s %-22s %10.2f %10.2f %7.2f %5s / %-5s\n", $1, name, $3, $4, $5, $6, $7 }' "$work/tab-shells.tsv"
+# Each script names its cases in its own words; the bash bench adds the
+# median time of each step of its script ("bash-step", case, step, ms).
+awk -F'\t' 'BEGIN { printf "  %-11s %-64s %9s %9s %7s %11s\n", "shell", "case", "ours ms", "floor ms", "ratio", "processes" }
+    $1 == "bash-step" { steps[++count] = sprintf("  %-11s %-10s %-20s %9.3f", "bash", $2, $3, $4); next }
+    { printf "  %-11s %-64s %9.2f %9.2f %7.2f %5s / %-5s\n", $1, $2, $3, $4, $5, $6, $7 }
+    END {
+      if (count == 0) exit
+      print "The steps of one bash TAB (ms, median):"
+      for (i = 1; i <= count; i++) print steps[i]
+    }' "$work/tab-shells.tsv"
 cp "$work/tab-shells.tsv" "$(dirname "$json")/tab-shells.tsv"
 echo
 echo "Figures written to $json, and the TAB presses of each shell to $(dirname "$json")/tab-shells.tsv"

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "traced-child.h"
+
 enum { kPage = 4096 };
 
 static void PrintMapping(int pagemap, const char* line) {
@@ -46,18 +48,8 @@ int main(int argc, char** argv) {
     (void)posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
     close(file);
   }
-  pid_t child = fork();
-  if (child < 0) {
-    perror("resident-pages: fork");
-    return 2;
-  }
-  if (child == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
-    if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) < 0) _exit(126);
-    execv(argv[1], argv + 1);
-    _exit(127);
-  }
+  pid_t child = StartTracedChild("resident-pages", argv + 1);
+  if (child < 0) return 2;
   int status = 0;
   if (waitpid(child, &status, 0) < 0 || !WIFSTOPPED(status)) {
     fprintf(stderr, "resident-pages: cannot run %s\n", argv[1]);

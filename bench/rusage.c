@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "traced-child.h"
+
 static int CompareLongs(const void* a, const void* b) {
   long x = *(const long*)a;
   long y = *(const long*)b;
@@ -96,18 +98,8 @@ int main(int argc, char** argv) {
   long* faults = calloc((size_t)runs, sizeof *faults);
   if (rss == NULL || faults == NULL) return 2;
   for (long run = 0; run < runs; ++run) {
-    pid_t child = fork();
-    if (child < 0) {
-      perror("rusage: fork");
-      return 2;
-    }
-    if (child == 0) {
-      int null = open("/dev/null", O_RDWR);
-      if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
-      if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) < 0) _exit(126);
-      execv(argv[2], argv + 2);
-      _exit(127);
-    }
+    pid_t child = StartTracedChild("rusage", argv + 2);
+    if (child < 0) return 2;
     int status = 0;
     struct rusage usage;
     if (!RunToExit(child, &rss[run], &status, &usage)) {

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "traced-child.h"
+
 // One bit per byte of the first 64 MiB above the usual static base: a
 // start-up runs a few thousand distinct instructions, so printing each once
 // keeps the output small.
@@ -33,18 +35,8 @@ int main(int argc, char** argv) {
     fputs("usage: trace-text PROGRAM [ARGUMENT...]\n", stderr);
     return 2;
   }
-  pid_t child = fork();
-  if (child < 0) {
-    perror("trace-text: fork");
-    return 2;
-  }
-  if (child == 0) {
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) _exit(126);
-    if (ptrace(PTRACE_TRACEME, 0, NULL, NULL) < 0) _exit(126);
-    execv(argv[1], argv + 1);
-    _exit(127);
-  }
+  pid_t child = StartTracedChild("trace-text", argv + 1);
+  if (child < 0) return 2;
   int status = 0;
   // The first stop is at the exec, before the program's first instruction.
   if (waitpid(child, &status, 0) < 0 || !WIFSTOPPED(status)) {

@@ -496,8 +496,8 @@ __@@PROGRAM@@_present_candidates()
     # A short list takes the loop: the one-step layout has a fixed cost (a
     # locale switch, some seven regular expressions) that the loop repays
     # only from about 32 lines on.
-    if [[ -n ${described} && -z ${cur} && ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] &&
-        (( ${#completions[@]} >= 32 )) && __@@PROGRAM@@_lay_out_answer; then
+    if (( ${#completions[@]} >= 32 )) && [[ -n ${described} && -z ${cur} &&
+        ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] && __@@PROGRAM@@_lay_out_answer; then
         [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
         return 0
     fi
@@ -646,20 +646,18 @@ __@@PROGRAM@@_format_comp_descriptions()
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Original comp: ${comp}"
         candidate=${comp/"${tab}"*/}
         desc=${comp:${#candidate}+1}
-        pad='' fit=${room}
         if (( room >= least )); then
-            pad=${blanks:${#candidate}}
+            pad=${blanks:${#candidate}} fit=${room}
         else
-            fit=$(( columns - ${#candidate} - frame ))
+            pad='' fit=$(( columns - ${#candidate} - frame ))
         fi
         if (( fit > 0 )); then
             (( ${#desc} <= fit )) || desc="${desc:0:fit-1}…"
-            comp="${candidate}${pad}  (${desc})"
+            COMPREPLY[i]="${candidate}${pad}  (${desc})"
         else
-            comp=${candidate}${pad}
+            COMPREPLY[i]=${candidate}${pad}
         fi
-        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${comp}"
-        COMPREPLY[i]=${comp}
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${COMPREPLY[i]}"
     done
 }
 

@@ -397,12 +397,10 @@ __@@PROGRAM@@_extract_activeHelp()
 # Sets the completion options that the directive's bits ask for.
 __@@PROGRAM@@_set_options()
 {
-    local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
-    local directiveNoFileComp=@@DIRECTIVE_NO_FILE_COMP@@
-    local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
-    # Whether compopt is a builtin was found once, at load.
+    # Whether compopt is a builtin was found once, at load. The bits are
+    # written in as numbers, as in __vo_apply_directive.
     local compopt=${__@@PROGRAM@@_compopt-}
-    if (( (directive & directiveNoSpace) != 0 )); then
+    if (( (directive & @@DIRECTIVE_NO_SPACE@@) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
@@ -410,7 +408,7 @@ __@@PROGRAM@@_set_options()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
         fi
     fi
-    if (( (directive & directiveKeepOrder) != 0 )); then
+    if (( (directive & @@DIRECTIVE_KEEP_ORDER@@) != 0 )); then
         # The nosort option exists since bash 4.4.
         if [[ ${compopt} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
@@ -420,7 +418,7 @@ __@@PROGRAM@@_set_options()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
         fi
     fi
-    if (( (directive & directiveNoFileComp) != 0 )); then
+    if (( (directive & @@DIRECTIVE_NO_FILE_COMP@@) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
@@ -566,6 +564,10 @@ __@@PROGRAM@@_guard_common_start()
     # outside this class, unless every entry shares that character too.
     # Most lists part sooner: two looks usually show it.
     local plain=${__@@PROGRAM@@_plain} first=${COMPREPLY[0]} entry
+    # Entries that part at their first character share no start, and skip
+    # the regular expression. Gain: 0.03 of the ratio to the floor at "vo
+    # completion ⇥" (1.57 against 1.60 in bench/tab-bash.sh).
+    [[ ${COMPREPLY[1]} == "${first:0:1}"* ]] || return 0
     [[ ${first} =~ ^[${plain}]* ]]
     (( ${#BASH_REMATCH} < ${#first} )) || return 0
     local safe=${BASH_REMATCH[0]} start=${first:0:${#BASH_REMATCH}+1}
@@ -644,13 +646,10 @@ __@@PROGRAM@@_format_comp_descriptions()
         comp=${COMPREPLY[i]}
         [[ ${comp} == *"${tab}"* ]] || continue
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Original comp: ${comp}"
-        candidate=${comp/"${tab}"*/}
+        # Each list of assignments is made left to right.
+        candidate=${comp/"${tab}"*/} pad=${blanks:${#candidate}} fit=${room}
         desc=${comp:${#candidate}+1}
-        if (( room >= least )); then
-            pad=${blanks:${#candidate}} fit=${room}
-        else
-            pad='' fit=$(( columns - ${#candidate} - frame ))
-        fi
+        (( room >= least )) || pad='' fit=$(( columns - ${#candidate} - frame ))
         if (( fit > 0 )); then
             (( ${#desc} <= fit )) || desc="${desc:0:fit-1}…"
             COMPREPLY[i]="${candidate}${pad}  (${desc})"

@@ -184,9 +184,8 @@ __@@PROGRAM@@_redirection()
 # The words as bash split them, when none is to be joined or cut: the line
 # holds none of "=", ":", "<", ">" and "&", and the cursor ends its last
 # word. Returns 1 for any other line, which the pass below takes.
-# Gain: 0.07 of the ratio to the floor at "vo ⇥" (1.45 against 1.38), some
-# 0.2 ms a TAB (bench/tab-bash.sh, its two small cases, with this path
-# switched off against on).
+# Gain: 0.07 of the ratio to the floor at "vo ⇥", 1.45 against 1.38 (the
+# small cases of bench/tab-bash.sh, with this path switched off and on).
 __@@PROGRAM@@_take_words()
 {
     [[ ${COMP_LINE-} != *[=:\<\>\&]* ]] &&

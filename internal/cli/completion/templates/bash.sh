@@ -101,6 +101,8 @@ __@@PROGRAM@@_word_pattern()
         "${plain}" "${escaped}" "${single}" "${ansi}" "${variable}" "${double}"
 }
 __@@PROGRAM@@_word_pattern
+# Characters that are plain text in any word.
+__@@PROGRAM@@_plain='-A-Za-z0-9_./:=,+%@^'
 # Longer words go as typed: the check stays within a few milliseconds.
 __@@PROGRAM@@_word_max=10000
 
@@ -110,7 +112,7 @@ __@@PROGRAM@@_evaluable()
     local word=$1
     # Most words are plain text: a pattern tells so faster than the
     # expression.
-    [[ ${word} == *[!-A-Za-z0-9_./:=,+%@^]* ]] || return 0
+    [[ ${word} == *[!${__@@PROGRAM@@_plain}]* ]] || return 0
     (( ${#word} <= __@@PROGRAM@@_word_max )) && [[ ${word} != '#'* ]] &&
         [[ ${word} =~ ${__@@PROGRAM@@_word_re} ]] || return 1
     [[ ${word} == *'$'* ]] || return 0
@@ -134,7 +136,7 @@ __@@PROGRAM@@_evaluable()
 # to be asked.
 __@@PROGRAM@@_find_words()
 {
-    __@@PROGRAM@@_join_words || return 1
+    __@@PROGRAM@@_take_words || __@@PROGRAM@@_join_words || return 1
     # Every redirection operator holds "<" or ">": without one, all words stay.
     if [[ ${words[*]} != *[\<\>]* ]]; then
         (( cword > 0 ))
@@ -177,6 +179,19 @@ __@@PROGRAM@@_redirection()
     '>'*|'<'*) redirection=1 ;;
     *) redirection=0 ;;
     esac
+}
+
+# The words as bash split them, when none is to be joined or cut: the line
+# holds none of "=", ":", "<", ">" and "&", and the cursor ends its last
+# word. Returns 1 for any other line, which the pass below takes.
+# Gain: 0.07 of the ratio to the floor at "vo ⇥", 1.45 against 1.38 (the
+# small cases of bench/tab-bash.sh, with this path switched off and on).
+__@@PROGRAM@@_take_words()
+{
+    [[ ${COMP_LINE-} != *[=:\<\>\&]* ]] &&
+        (( ${COMP_POINT-${#COMP_LINE}} >= ${#COMP_LINE} && COMP_CWORD == ${#COMP_WORDS[@]} - 1 )) ||
+        return 1
+    words=("${COMP_WORDS[@]}") cword=${COMP_CWORD} cur=${COMP_WORDS[COMP_CWORD]}
 }
 
 # A word made only of "=", ":", "<", ">" or "&" joins the words beside it
@@ -265,14 +280,26 @@ __@@PROGRAM@@_complete_files()
 
 # Sets requestComp: the words up to the cursor, for eval. The first word
 # stays as typed where it may be evaluated, so that an alias of the program
-# or a path to it works.
+# or a path to it works. When every word is plain text, requestWords holds
+# the words that eval would make of it.
 __@@PROGRAM@@_build_request()
 {
-    local word typed=()
-    for word in "${words[@]}"; do
-        __@@PROGRAM@@_evaluable "${word}" || printf -v word '%q' "${word}"
-        typed+=("${word}")
-    done
+    local word typed=("${words[@]}")
+    # Words of plain text alone, the most common, need no look one by one.
+    printf -v word '%s' "${words[@]}"
+    if [[ ${word} == *[!${__@@PROGRAM@@_plain}]* ]]; then
+        typed=()
+        for word in "${words[@]}"; do
+            __@@PROGRAM@@_evaluable "${word}" || printf -v word '%q' "${word}"
+            typed+=("${word}")
+        done
+    else
+        # Unquoted with an empty IFS, an empty word vanishes as in eval, and
+        # nothing else changes: no plain character globs or splits.
+        local IFS=
+        # shellcheck disable=SC2206
+        requestWords=(${words[0]} @@REQUEST_COMMAND@@ ${words[@]:1})
+    fi
     # Joined by single blanks, whatever IFS the user has.
     local IFS=' '
     requestComp="${typed[0]} @@REQUEST_COMMAND@@ ${typed[*]:1}"
@@ -284,6 +311,7 @@ __@@PROGRAM@@_build_request()
         # The last typed word is complete: ask for a new, empty one.
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Adding extra empty parameter"
         requestComp+=" ''"
+        (( ${#requestWords[@]} == 0 )) || requestWords+=('')
     fi
     # "=" breaks words for bash, which replaces only the text after it.
     if [[ ${cur} == -*=* ]]; then
@@ -305,7 +333,14 @@ __@@PROGRAM@@_run_request()
         ! declare -F -- "${program}" >/dev/null; then
         exec='builtin exec '
     fi
-    { out=$(set -f; eval "${exec}${requestComp}" 2>/dev/null); } 2>/dev/null
+    if [[ -n ${exec} && ${#requestWords[@]} -ne 0 ]]; then
+        # Gain: no eval and no set -f, 0.03 of the ratio to the floor at
+        # "vo ⇥" (1.41 against 1.38 in bench/tab-bash.sh), within the noise
+        # at "vo completion ⇥".
+        { out=$(builtin exec "${requestWords[@]}" 2>/dev/null); } 2>/dev/null
+    else
+        { out=$(set -f; eval "${exec}${requestComp}" 2>/dev/null); } 2>/dev/null
+    fi
 }
 
 # ---- read the answer ------------------------------------------------------------
@@ -315,8 +350,14 @@ __@@PROGRAM@@_run_request()
 # decimal digits count, anything else is directive 0.
 __@@PROGRAM@@_read_answer()
 {
-    local last=""
-    __@@PROGRAM@@_split completions $'\n' "${out}"
+    local last="" noglob=
+    # Split at newlines without globbing, as __vo_split does, inline: a
+    # call costs more than the split of a short answer.
+    if [[ $- == *f* ]]; then noglob=1; else set -f; fi
+    local IFS=$'\n'
+    # shellcheck disable=SC2206
+    completions=(${out})
+    [[ -n ${noglob} ]] || set +f
     (( ${#completions[@]} == 0 )) || last=${completions[-1]}
     if [[ ${last} == :* ]]; then
         unset 'completions[-1]'
@@ -326,15 +367,16 @@ __@@PROGRAM@@_read_answer()
             directive=$(( 10#${last} ))
         fi
     fi
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion directive is: ${directive}"
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug "The completion directive is: ${directive}"
+        __@@PROGRAM@@_debug "The completions are: ${out:0:${#out}-${#directiveLine}}"
+    fi
 }
 
 # Moves the active-help texts out of the candidate lines, in visible form.
 __@@PROGRAM@@_extract_activeHelp()
 {
     local marker="@@ACTIVE_HELP_MARKER@@" comp lines
-    [[ ${out} == *"${marker}"* ]] || return 0
     lines=("${completions[@]}")
     completions=()
     for comp in "${lines[@]}"; do
@@ -354,12 +396,10 @@ __@@PROGRAM@@_extract_activeHelp()
 # Sets the completion options that the directive's bits ask for.
 __@@PROGRAM@@_set_options()
 {
-    local directiveNoSpace=@@DIRECTIVE_NO_SPACE@@
-    local directiveNoFileComp=@@DIRECTIVE_NO_FILE_COMP@@
-    local directiveKeepOrder=@@DIRECTIVE_KEEP_ORDER@@
-    # Whether compopt is a builtin was found once, at load.
+    # Whether compopt is a builtin was found once, at load. The bits are
+    # written in as numbers, as in __vo_apply_directive.
     local compopt=${__@@PROGRAM@@_compopt-}
-    if (( (directive & directiveNoSpace) != 0 )); then
+    if (( (directive & @@DIRECTIVE_NO_SPACE@@) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no space"
             compopt -o nospace
@@ -367,7 +407,7 @@ __@@PROGRAM@@_set_options()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No space directive not supported in this version of bash"
         fi
     fi
-    if (( (directive & directiveKeepOrder) != 0 )); then
+    if (( (directive & @@DIRECTIVE_KEEP_ORDER@@) != 0 )); then
         # The nosort option exists since bash 4.4.
         if [[ ${compopt} == builtin ]] &&
             (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )); then
@@ -377,7 +417,7 @@ __@@PROGRAM@@_set_options()
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "No sort directive not supported in this version of bash"
         fi
     fi
-    if (( (directive & directiveNoFileComp) != 0 )); then
+    if (( (directive & @@DIRECTIVE_NO_FILE_COMP@@) != 0 )); then
         if [[ ${compopt} == builtin ]]; then
             [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Activating no file completion"
             compopt +o default
@@ -391,25 +431,24 @@ __@@PROGRAM@@_set_options()
 # for the two filters. Returns 1 when nothing more is to be done.
 __@@PROGRAM@@_apply_directive()
 {
-    local directiveError=@@DIRECTIVE_ERROR@@
-    local directiveFilterFileExt=@@DIRECTIVE_FILTER_FILE_EXT@@
-    local directiveFilterDirs=@@DIRECTIVE_FILTER_DIRS@@
-
-    if (( (directive & directiveError) != 0 )); then
+    # The directive's bits are written in as numbers: a named local for
+    # each would cost a statement a TAB.
+    if (( (directive & @@DIRECTIVE_ERROR@@) != 0 )); then
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "The completion code of the program reported an error"
         return 1
     fi
-    __@@PROGRAM@@_set_options
-    __@@PROGRAM@@_extract_activeHelp
+    (( (directive & (@@DIRECTIVE_NO_SPACE@@ | @@DIRECTIVE_NO_FILE_COMP@@ | @@DIRECTIVE_KEEP_ORDER@@)) == 0 )) ||
+        __@@PROGRAM@@_set_options
+    [[ ${out} != *"@@ACTIVE_HELP_MARKER@@"* ]] || __@@PROGRAM@@_extract_activeHelp
 
-    if (( (directive & directiveFilterFileExt) != 0 )); then
+    if (( (directive & @@DIRECTIVE_FILTER_FILE_EXT@@) != 0 )); then
         # The candidates are file-name extensions, split at blanks.
         local exts=()
         __@@PROGRAM@@_split exts $' \t\n' "${completions[*]}"
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "File filtering command: __@@PROGRAM@@_complete_files ${exts[*]}"
         __@@PROGRAM@@_complete_files "${exts[@]}"
         completions=()
-    elif (( (directive & directiveFilterDirs) != 0 )); then
+    elif (( (directive & @@DIRECTIVE_FILTER_DIRS@@) != 0 )); then
         __@@PROGRAM@@_list_folders || return 1
     fi
 }
@@ -454,8 +493,8 @@ __@@PROGRAM@@_present_candidates()
     # A short list takes the loop: the one-step layout has a fixed cost (a
     # locale switch, some seven regular expressions) that the loop repays
     # only from about 32 lines on.
-    if [[ -n ${described} && -z ${cur} && ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] &&
-        (( ${#completions[@]} >= 32 )) && __@@PROGRAM@@_lay_out_answer; then
+    if (( ${#completions[@]} >= 32 )) && [[ -n ${described} && -z ${cur} &&
+        ${COMP_TYPE-} != 37 && ${COMP_TYPE-} != 42 ]] && __@@PROGRAM@@_lay_out_answer; then
         [[ ${COMP_TYPE-} == 63 ]] || __@@PROGRAM@@_guard_common_start
         return 0
     fi
@@ -523,7 +562,11 @@ __@@PROGRAM@@_guard_common_start()
     # The common start of the entries is safe up to the first character
     # outside this class, unless every entry shares that character too.
     # Most lists part sooner: two looks usually show it.
-    local plain='-A-Za-z0-9_./:=,+%@^' first=${COMPREPLY[0]} entry
+    local plain=${__@@PROGRAM@@_plain} first=${COMPREPLY[0]} entry
+    # Entries that part at their first character share no start, and skip
+    # the regular expression. Gain: 0.03 of the ratio to the floor at "vo
+    # completion ⇥" (1.57 against 1.60 in bench/tab-bash.sh).
+    [[ ${COMPREPLY[1]} == "${first:0:1}"* ]] || return 0
     [[ ${first} =~ ^[${plain}]* ]]
     (( ${#BASH_REMATCH} < ${#first} )) || return 0
     local safe=${BASH_REMATCH[0]} start=${first:0:${#BASH_REMATCH}+1}
@@ -602,22 +645,17 @@ __@@PROGRAM@@_format_comp_descriptions()
         comp=${COMPREPLY[i]}
         [[ ${comp} == *"${tab}"* ]] || continue
         [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Original comp: ${comp}"
-        candidate=${comp/"${tab}"*/}
+        # Each list of assignments is made left to right.
+        candidate=${comp/"${tab}"*/} pad=${blanks:${#candidate}} fit=${room}
         desc=${comp:${#candidate}+1}
-        pad='' fit=${room}
-        if (( room >= least )); then
-            pad=${blanks:${#candidate}}
-        else
-            fit=$(( columns - ${#candidate} - frame ))
-        fi
+        (( room >= least )) || pad='' fit=$(( columns - ${#candidate} - frame ))
         if (( fit > 0 )); then
             (( ${#desc} <= fit )) || desc="${desc:0:fit-1}…"
-            comp="${candidate}${pad}  (${desc})"
+            COMPREPLY[i]="${candidate}${pad}  (${desc})"
         else
-            comp=${candidate}${pad}
+            COMPREPLY[i]=${candidate}${pad}
         fi
-        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${comp}"
-        COMPREPLY[i]=${comp}
+        [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Final comp: ${COMPREPLY[i]}"
     done
 }
 
@@ -726,7 +764,13 @@ __@@PROGRAM@@_reprint_commandLine()
 __start_@@PROGRAM@@()
 {
     local __@@PROGRAM@@_matched=("${BASH_REMATCH[@]}") __@@PROGRAM@@_kind __@@PROGRAM@@_status
-    __@@PROGRAM@@_rematch_kind
+    if [[ -z ${__@@PROGRAM@@_rematch_read-} ]]; then
+        :
+    elif [[ $- == *u* ]]; then
+        __@@PROGRAM@@_rematch_kind
+    else
+        __@@PROGRAM@@_kind=${BASH_REMATCH@a}
+    fi
     __@@PROGRAM@@_complete
     __@@PROGRAM@@_status=$?
     if [[ -z ${__@@PROGRAM@@_kind} ]]; then
@@ -737,13 +781,15 @@ __start_@@PROGRAM@@()
     return "${__@@PROGRAM@@_status}"
 }
 
-# Sets __vo_kind: empty when BASH_REMATCH is unset, "a" when it is an
-# array, even an empty one (a failed match). Under `set -u` the former
-# would end the TAB; the option is back as it was on return. (${x@a} and
-# `local -` need bash 4.4, where BASH_REMATCH is read-only anyway.)
+# __vo_kind is empty when BASH_REMATCH is unset, "a" when it is an array,
+# even an empty one (a failed match). Under `set -u` the former would end
+# the TAB: this function reads it then, and the option is back as it was on
+# return. (${x@a} and `local -` need bash 4.4, where BASH_REMATCH is
+# read-only anyway; whether this bash has them is found once, at load.)
+__@@PROGRAM@@_rematch_read=
+(( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )) && __@@PROGRAM@@_rematch_read=1
 __@@PROGRAM@@_rematch_kind()
 {
-    (( BASH_VERSINFO[0] > 4 || (BASH_VERSINFO[0] == 4 && BASH_VERSINFO[1] >= 4) )) || return 0
     local -
     set +u
     __@@PROGRAM@@_kind=${BASH_REMATCH@a}
@@ -757,22 +803,26 @@ __@@PROGRAM@@_complete()
     COMPREPLY=()
     __@@PROGRAM@@_find_words || return
 
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "========= starting completion logic =========="
-    [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is ${cword}"
+    if [[ -n ${BASH_COMP_DEBUG_FILE-} ]]; then
+        __@@PROGRAM@@_debug
+        __@@PROGRAM@@_debug "========= starting completion logic =========="
+        __@@PROGRAM@@_debug "cur is ${cur}, words[*] is ${words[*]}, #words[@] is ${#words[@]}, cword is ${cword}"
+    fi
     # Words right of the cursor take no part in the request.
-    words=("${words[@]:0:cword+1}")
+    (( cword + 1 == ${#words[@]} )) || words=("${words[@]:0:cword+1}")
     [[ -z ${BASH_COMP_DEBUG_FILE-} ]] || __@@PROGRAM@@_debug "Truncated words[*]: ${words[*]},"
 
-    local requestComp out directive=0 directiveLine="" completions=() activeHelp=()
+    local requestComp requestWords=() out directive=0 directiveLine="" completions=() activeHelp=()
     __@@PROGRAM@@_build_request
     __@@PROGRAM@@_run_request
     __@@PROGRAM@@_read_answer
     __@@PROGRAM@@_apply_directive || return 0
     __@@PROGRAM@@_present_candidates
-    __@@PROGRAM@@_handle_special_char "${cur}" :
-    __@@PROGRAM@@_handle_special_char "${cur}" =
-    __@@PROGRAM@@_handle_activeHelp
+    if [[ ${cur} == *[:=]* ]]; then
+        __@@PROGRAM@@_handle_special_char "${cur}" :
+        __@@PROGRAM@@_handle_special_char "${cur}" =
+    fi
+    (( ${#activeHelp[@]} == 0 )) || __@@PROGRAM@@_handle_activeHelp
 }
 
 # Looked up once: per TAB, a `type -t` would cost a process for each use.

@@ -20,6 +20,9 @@ vo_bin=${1:A}
 [[ -x $vo_bin ]] || { print -u2 "FAIL: $vo_bin is not an executable"; exit 2 }
 whence strace > /dev/null || { print -u2 "FAIL: strace is not installed"; exit 2 }
 timeout=${ZT_TIMEOUT:-30}
+# The first prompt comes after compinit has written its dump with every
+# file access traced, which on a busy machine took over 30 s.
+start_timeout=${ZT_START_TIMEOUT:-150}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vo-zsh-count.XXXXXX") || exit 2
 trap 'zpty -d counted 2>/dev/null; [[ ${ZT_KEEP:-} == 1 ]] || rm -rf -- $work' EXIT
@@ -50,7 +53,7 @@ zpty counted "exec env -i HOME=${(q)work}/home TERM=dumb ZDOTDIR=${(q)work}/zdot
 session=counted
 source ${0:A:h}/read_until.zsh
 
-read_until '*zc% ' || { print -r -- "FAIL: no prompt within ${timeout}s"; exit 1 }
+timeout=$start_timeout read_until '*zc% ' || { print -r -- "FAIL: no prompt within ${start_timeout}s"; exit 1 }
 
 failed=0
 # press LINE WANT_BUFFER: one TAB press on LINE, and the processes it started.

@@ -30,7 +30,7 @@ find_program(VO_STRACE strace)
 if(VO_STRACE)
   add_test(NAME zsh_processes_per_tab
     COMMAND ${VO_ZSH} -f ${VO_SHELL_TESTS}/zsh/count_processes.zsh ${VO_TEST_BINARY})
-  set_tests_properties(zsh_processes_per_tab PROPERTIES TIMEOUT 60)
+  set_tests_properties(zsh_processes_per_tab PROPERTIES TIMEOUT 300)
 else()
   vo_missing_test_tool("strace: the zsh process-count test (zsh_processes_per_tab)")
 endif()

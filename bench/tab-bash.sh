@@ -153,7 +153,7 @@ bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" "$work/v
 bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" "$work/vo-loop.bash" \
     loop >> "$work/presses.txt"
 TAB_BASH_STEPS=1 bash --norc --noprofile "$work/presses.bash" "$work" "$noop" "$presses" \
-    "$work/vo.bash" "completion root" answer > "$work/steps.txt"
+    "$work/vo.bash" "completion root" plain answer > "$work/steps.txt"
 
 # Processes per press, counted between two marker files.
 count_processes()
@@ -196,7 +196,7 @@ done
 
 # Where a press of ours goes: the median of each step, in the runs where
 # steps were timed (ours a little slower there, for the timing itself).
-for case in completion root answer; do
+for case in completion root plain answer; do
     for step in find_words build_request run_request read_answer apply_directive \
         present_candidates handle_activeHelp; do
         ms=$(awk -v c="$case" -v s="$step" '$1 == "step" && $2 == c && $3 == s { print $4 }' "$work/steps.txt" | median)

@@ -400,20 +400,21 @@ filter __@@PROGRAM@@_escapeStringWithSpecialChars {
             __@@PROGRAM@@_debug "Name: $Name Description: $Description"
         }
     }
-    if ($null -ne $Joined -and $Joined.Contains("`0")) {
-        # No native program can receive a NUL in an argument: no text put
-        # into the line would run as such a value.
-        if ($Debug) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
-        $Lines = @($Joined.Split("`n") -notmatch '^[^\t]*\x00')
-        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
-    }
-    if ($null -ne $Joined -and ($Joined.Length -eq 0 -or $Joined[0] -eq "`t" -or $Joined[0] -eq "`n" -or
-            $Joined[-1] -eq "`n" -or $Joined.Contains("`n`n") -or $Joined.Contains("`n`t"))) {
-        # A result must have a text to insert: a line with an empty value
-        # would make the whole completion fail.
-        if ($Debug) { __@@PROGRAM@@_debug "Lines with an empty value: left out" }
-        $Lines = @($Joined.Split("`n") -notmatch '^(\t|$)')
-        $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
+    # Lines whose value no result can carry are left out, in one pass:
+    # - a NUL, since no native program can receive one in an argument, so no
+    #   text put into the line would run as such a value;
+    # - an empty value, since a result must have a text to insert, and one
+    #   such line would make the whole completion fail.
+    if ($null -ne $Joined) {
+        $HasNul = $Joined.Contains("`0")
+        $HasEmpty = $Joined.Length -eq 0 -or $Joined[0] -eq "`t" -or $Joined[0] -eq "`n" -or
+            $Joined[-1] -eq "`n" -or $Joined.Contains("`n`n") -or $Joined.Contains("`n`t")
+        if ($HasNul -or $HasEmpty) {
+            if ($Debug -and $HasNul) { __@@PROGRAM@@_debug "Values holding a NUL cannot be passed: left out" }
+            if ($Debug -and $HasEmpty) { __@@PROGRAM@@_debug "Lines with an empty value: left out" }
+            $Lines = @($Joined.Split("`n") -notmatch '^[^\t]*\x00|^(\t|$)')
+            $Joined = if ($Lines.Count -gt 0) { [string]::Join("`n", $Lines) } else { $null }
+        }
     }
     # The values that begin with the word, ignoring case; the word is text,
     # not a pattern. The widest value received before this filter sets the
